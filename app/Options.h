@@ -1,0 +1,39 @@
+#pragma once
+// The game's command line. A bad value is one clear error line and exit status 2.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    long long frames = -1;  // stop after N frames; -1 runs until quit
+    double fps = 60;        // headless frame rate
+    std::string scene;      // name or build index; empty = index 0
+    std::string dataDir;    // settings store location; empty = the platform's per-user directory
+    std::string contentDir;
+    unsigned long long seed = 1;
+    std::string logFile;
+    std::string reportFile;
+    std::string screenshot;
+    std::string record;
+    std::string replay;
+    std::string script;     // scripted input file for headless runs
+    int level = -1;
+    int bike = -1;
+    bool vsync = true;
+    bool help = false;
+    // Anything a later layer parses itself: "--name value" pairs not known here.
+    std::vector<std::pair<std::string, std::string>> extra;
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // one line, when options is empty
+};
+
+ParseResult parseOptions(int argc, char** argv);
+std::string helpText();
+
+}  // namespace app

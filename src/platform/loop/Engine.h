@@ -1,0 +1,125 @@
+#pragma once
+// The engine: owns the world, time, scheduler, scene manager and the subsystems, and runs frames.
+//
+// THE FRAME ORDER (the one place it is written down; Engine::frame follows it exactly)
+//   1. Input: every system's pollInput() (window events, or this frame's scripted input);
+//      focus changes reach behaviours' onApplicationFocus here.
+//   2. Fixed steps, 0.02 s each, as many as the scaled time owes (none while the time scale is 0).
+//      Pending start() calls run first. Each step: every live behaviour's fixedUpdate(), then
+//      every system's physicsStep(dt) (Bullet step, then trigger enter/exit and collision begin
+//      in a deterministic order), then start() of behaviours created during the step.
+//   3. start() of behaviours that have not had it, then update() of every live behaviour.
+//      Behaviours created during this pass get start() and update() in the next frame.
+//   4. Scheduled calls that are due, then timed sequences that are due, both in scaled time
+//      (neither runs while the time scale is 0).
+//   5. lateUpdate() of every live behaviour (the chase camera).
+//   6. Deferred destruction; then a requested scene load replaces the scene (objects that survive
+//      scene loads and every class-wide field live on) and systems get sceneLoaded().
+//   7. Every system's render() (3D scene, then UI), then updateAudio().
+// Creation: when a scene loads, every active object's awake() and onEnable() run, object by
+// object in file order; start() runs before that object's first frame. Objects inactive in the
+// scene get awake() when first activated.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/loop/EngineSystem.h"
+#include "platform/loop/Random.h"
+#include "platform/loop/Scheduler.h"
+#include "platform/loop/Time.h"
+
+namespace vt {
+
+class SceneManager;
+
+struct EngineConfig {
+    std::string contentDir;  // root of content/ (project.json, scenes/, templates/, levels/)
+    std::uint64_t seed = 1;
+    // Overrides of project.json, when set (> 0).
+    float fixedDeltaTime = 0;
+    float maximumDeltaTime = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine being driven right now, for code without a scene object at hand.
+    static Engine* current();
+
+    World& world() { return *world_; }
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return *scenes_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Layers& layers() { return layers_; }
+    const EngineConfig& config() const { return config_; }
+    // project.json as loaded (sections such as "physics" are read by their systems).
+    const nlohmann::json& project() const { return project_; }
+    // Empty when project.json loaded fine, else what was wrong.
+    const std::string& projectError() const { return projectError_; }
+    std::string contentPath(const std::string& relative) const;
+
+    // Runs one frame of the given real length (capped at the maximum delta time).
+    void frame(float realDeltaSeconds);
+    long long frames() const { return time_.frameCount(); }
+
+    // Services by type: physics world, input, renderer, audio, settings store, app services.
+    template <class T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& provide(std::shared_ptr<T> s) {
+        T& ref = *s;
+        services_[typeid(T)] = std::move(s);
+        if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+        return ref;
+    }
+    // A system without a service entry (driven, not looked up).
+    void addSystem(EngineSystem& s) { systems_.push_back(&s); }
+    void removeSystem(EngineSystem& s);
+
+    // Window focus, delivered to behaviours in phase 1.
+    void setApplicationFocus(bool focused);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Sections that later layers add to the --report JSON.
+    void addReportSection(std::string name, std::function<nlohmann::json()> fn);
+    nlohmann::json report() const;
+
+private:
+    void runFixedSteps();
+
+    EngineConfig config_;
+    nlohmann::json project_;
+    std::string projectError_;
+    Log log_;
+    Layers layers_;
+    Time time_;
+    Random random_;
+    Scheduler scheduler_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> reportSections_;
+    int focusChange_ = -1;  // -1 none, else the new focus
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace vt

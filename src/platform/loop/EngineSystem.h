@@ -1,0 +1,21 @@
+#pragma once
+// A subsystem that the engine drives at fixed points of the frame (physics, input, rendering,
+// audio). Each hook's place in the frame is listed in platform/loop/Engine.h.
+namespace vt {
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Phase 1: take this frame's input.
+    virtual void pollInput() {}
+    // Phase 2, once per fixed step after every behaviour's fixedUpdate: step the simulation and
+    // deliver its notifications.
+    virtual void physicsStep(float /*dt*/) {}
+    // Phase 6, right after a scene was replaced.
+    virtual void sceneLoaded() {}
+    // Phase 7: draw the frame, then update audio.
+    virtual void render() {}
+    virtual void updateAudio() {}
+};
+
+}  // namespace vt

@@ -1,0 +1,38 @@
+#pragma once
+// Game time. time() is scaled time since the engine started (scene loads don't reset it);
+// deltaTime() is the frame's scaled delta, or the fixed step while fixed steps run.
+namespace vt {
+
+class Time {
+public:
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    double fixedTime() const { return fixedTime_; }
+    float timeScale() const { return timeScale_; }
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    long long frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+    void setMaximumDeltaTime(float dt) { maximumDeltaTime_ = dt; }
+
+private:
+    friend class Engine;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    double fixedTime_ = 0;
+    double accumulator_ = 0;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float fixedDeltaTime_ = 0.02f;
+    float timeScale_ = 1;
+    float maximumDeltaTime_ = 1.0f / 3.0f;
+    long long frameCount_ = 0;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace vt
