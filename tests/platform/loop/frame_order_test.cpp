@@ -1,0 +1,122 @@
+// The engine's call order: creation, one frame's phases, and objects made or destroyed mid-frame.
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "SceneTestContext.h"
+
+namespace vt::test {
+namespace {
+
+app::Options at50fps() {
+    app::Options o;
+    o.fps = 50;  // exactly one fixed step per frame
+    return o;
+}
+
+std::vector<std::string> takeCalls() {
+    auto out = calls();
+    calls().clear();
+    return out;
+}
+
+TEST(FrameOrder, CreationThenEachFramesPhasesInOrder) {
+    SceneTestContext ctx(at50fps());
+    calls().clear();
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "label": "A", "invokeDelay": 0,
+                                      "routineAtStart": true, "spawnAtFrame": 2}]},
+        {"name": "B", "components": [{"type": "Recorder", "label": "B", "destroySelfAtFrame": 2}]}
+    ]})"),
+              "");
+    struct Step {
+        const char* when;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Step> steps = {
+        {"load", {"A:awake", "A:enable", "B:awake", "B:enable"}},
+        {"frame 1",
+         {"A:start", "A:sequence-begin", "B:start", "A:fixed", "B:fixed", "A:update", "B:update", "A:scheduled",
+          "A:late", "B:late"}},
+        // A spawns a child during its update (awake/enable at once); B asks for its own end, keeps
+        // its late call and goes at the end of the frame.
+        {"frame 2",
+         {"A:fixed", "B:fixed", "A:update", "A-child:awake", "A-child:enable", "B:update", "A:sequence-after-frame",
+          "A:late", "B:late", "B:disable", "B:destroy"}},
+        {"frame 3", {"A-child:start", "A:fixed", "A-child:fixed", "A:update", "A-child:update", "A:late", "A-child:late"}},
+    };
+    for (const Step& s : steps) {
+        if (std::string(s.when) != "load") ctx.runFrames(1);
+        EXPECT_EQ(takeCalls(), s.expected) << s.when;
+    }
+    EXPECT_EQ(ctx.find("B"), nullptr);
+}
+
+TEST(FrameOrder, InactiveObjectIsCreatedWhenFirstActivated) {
+    SceneTestContext ctx(at50fps());
+    calls().clear();
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [
+        {"name": "Sleeper", "active": false, "components": [{"type": "Recorder", "label": "S", "recordFrames": false}]}
+    ]})"),
+              "");
+    ctx.runFrames(3);
+    EXPECT_TRUE(takeCalls().empty());
+    GameObject* s = ctx.world().findIncludingInactive("Sleeper");
+    ASSERT_NE(s, nullptr);
+    s->setActive(true);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"S:awake", "S:enable"}));
+    ctx.runFrames(1);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"S:start"}));
+    s->setActive(false);
+    s->setActive(true);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"S:disable", "S:enable"}));
+}
+
+TEST(FrameOrder, DisabledComponentGetsAwakeButNotStartUntilEnabled) {
+    SceneTestContext ctx(at50fps());
+    calls().clear();
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [
+        {"name": "O", "components": [{"type": "Recorder", "label": "O", "enabled": false}]}
+    ]})"),
+              "");
+    ctx.runFrames(2);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"O:awake"}));
+    ctx.component<Recorder>("O")->setEnabled(true);
+    ctx.runFrames(1);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"O:enable", "O:start", "O:fixed", "O:update", "O:late"}));
+}
+
+TEST(FrameOrder, FixedStepsFollowScaledTime) {
+    struct Case {
+        double fps;
+        float scale;
+        int frames;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {50, 1, 50, 50}, {100, 1, 100, 50}, {25, 1, 25, 50}, {60, 1, 60, 50}, {50, 0.5f, 50, 25}, {50, 0, 50, 0},
+    };
+    for (const Case& c : cases) {
+        app::Options o;
+        o.fps = c.fps;
+        SceneTestContext ctx(o);
+        ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "O", "components": [{"type": "Recorder", "recordFrames": false}]}]})"),
+                  "");
+        ctx.engine().time().setTimeScale(c.scale);
+        ctx.runFrames(c.frames);
+        auto* r = ctx.component<Recorder>("O");
+        EXPECT_EQ(r->fixedSteps, c.expectedSteps) << "fps " << c.fps << " scale " << c.scale;
+        EXPECT_EQ(r->updates, c.frames);
+    }
+    calls().clear();
+}
+
+TEST(FrameOrder, DeltaTimeIsCappedAndFixedInsideSteps) {
+    SceneTestContext ctx;
+    ctx.engine().time().setMaximumDeltaTime(0.1f);
+    ctx.engine().frame(5.0f);
+    EXPECT_FLOAT_EQ(ctx.engine().time().deltaTime(), 0.1f);
+    EXPECT_NEAR(ctx.engine().time().time(), 0.1, 1e-6);
+}
+
+}  // namespace
+}  // namespace vt::test
