@@ -5,6 +5,7 @@
 
 #include "backends.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/SettingsStore.h"
 
 namespace app {
 
@@ -71,6 +72,8 @@ int Runner::run() {
         step();
         if (stop_ && stop_(*engine_)) break;
     }
+    // A normal exit makes every pending settings write durable.
+    if (auto* store = engine_->service<vt::SettingsStore>()) store->save();
     std::string error;
     if (!writeReport(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,13 +1,40 @@
 #include "backends.h"
 
+#include <SDL.h>
+
+#include "platform/store/SettingsStore.h"
+
 namespace app {
 
+namespace {
+
+// The per-user data directory: --data-dir, else SDL's pref path (no SDL_Init needed for it).
+std::string dataDirectory(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::string dir;
+    if (char* p = SDL_GetPrefPath("Vantrel", "Vantrel")) {
+        dir = p;
+        SDL_free(p);
+    }
+    return dir;
+}
+
+}  // namespace
+
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error) {
-    (void)engine;
-    (void)options;
-    (void)error;
     // physics:
-    // settings store:
+    std::string dir = dataDirectory(options);
+    if (dir.empty()) {
+        error = "vantrel: no data directory for the settings store (use --data-dir DIR)";
+        return false;
+    }
+    std::string storeError;
+    auto store = vt::SettingsStore::open(dir, engine.log(), &storeError);
+    if (!store) {
+        error = "vantrel: settings store: " + storeError;
+        return false;
+    }
+    engine.provide<vt::SettingsStore>(std::make_shared<vt::SettingsStore>(std::move(*store)));
     return true;
 }
 
