@@ -126,12 +126,14 @@ void Scheduler::runDueRoutines() {
         if (frame_ < r.wakeFrame || now_ + 1e-9 < r.wakeTime) continue;
         resume(r);
     }
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::unique_ptr<Running>& r) {
-        return (r->stopped || !r->owner) && !r->active;
-    });
-    for (auto j = it; j != routines_.end(); ++j)
-        if ((*j)->handle) (*j)->handle.destroy();
-    routines_.erase(it, routines_.end());
+    for (auto& r : routines_)
+        if ((r->stopped || !r->owner) && !r->active && r->handle) {
+            r->handle.destroy();
+            r->handle = {};
+        }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::unique_ptr<Running>& r) { return !r->handle; }),
+                    routines_.end());
 }
 
 void Scheduler::stopRoutines(Behaviour& owner) {
