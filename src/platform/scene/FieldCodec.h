@@ -162,7 +162,7 @@ struct FieldCodec<Ref<T>> {
         Ref<T>* slot = &v;
         ctx.defer(path, [slot](GameObject* o) -> FieldError {
             T* t = RefTarget<T>::from(o);
-            if (!t) return "object '" + o->path() + "' has no component of the referenced type";
+            if (!t) return "object '" + (o ? o->path() : std::string()) + "' has no component of the referenced type";
             *slot = Ref<T>(t);
             return {};
         });
