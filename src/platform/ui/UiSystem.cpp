@@ -1,0 +1,224 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Slider.h"
+
+namespace vt {
+namespace {
+
+template <class T>
+T* firstLiveUp(GameObject& from) {
+    for (Transform* t = &from.transform(); t; t = t->parent())
+        for (T* c : t->gameObject().getComponents<T>())
+            if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+bool takesDrags(const Selectable* s) {
+    return dynamic_cast<const Slider*>(s) != nullptr || dynamic_cast<const Scrollbar*>(s) != nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine), resources_(engine.config().contentDir) {
+    engine_.addReportSection("ui", [this] {
+        return nlohmann::json{{"elements", nodes_.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+    });
+}
+
+UiSystem::~UiSystem() = default;
+
+Vec2 UiSystem::screenSize() const {
+    if (fixedSize_) return *fixedSize_;
+    if (Input* in = engine_.service<Input>()) return in->screenSize();
+    if (hostSize_) return *hostSize_;
+    return {1280, 720};
+}
+
+void UiSystem::layout() {
+    const Vec2 screen = screenSize();
+    World& w = engine_.world();
+    for (Slider* s : w.findObjectsOfType<Slider>()) s->updateVisuals();
+    std::vector<Scrollbar*> bars = w.findObjectsOfType<Scrollbar>();
+    std::vector<float> sizes;
+    for (Scrollbar* b : bars) {
+        b->updateVisuals();
+        sizes.push_back(b->size);
+    }
+    collectUiNodes(w, screen, nodes_);
+    // A list sets its bar's handle size while it is laid out; lay out again when one changed.
+    bool changed = false;
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        if (bars[i]->size != sizes[i]) {
+            bars[i]->updateVisuals();
+            changed = true;
+        }
+    if (changed) collectUiNodes(w, screen, nodes_);
+}
+
+Graphic* UiSystem::raycast(Vec2 p) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        const UiPlacement& pl = it->place;
+        if (pl.hidden || !pl.rect.contains(p) || (pl.clip.w > 0 && !pl.clip.contains(p))) continue;
+        for (Graphic* g : it->object->getComponents<Graphic>())
+            if (g->enabled() && g->raycastTarget) return g;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::widgetAt(Vec2 p) const {
+    Graphic* g = raycast(p);
+    return g ? firstLiveUp<Selectable>(g->gameObject()) : nullptr;
+}
+
+std::optional<UiRect> UiSystem::placedRect(const GameObject& o) const {
+    for (const UiNode& n : nodes_)
+        if (n.object == &o) return n.place.rect;
+    return std::nullopt;
+}
+
+void UiSystem::releaseStale() {
+    for (auto& [id, p] : pointers_) {
+        if (!p.pressed) continue;
+        Selectable* s = p.widget.get();
+        if (s && s->isInteractable()) continue;
+        p.pressed = false;
+        if (s) {
+            UiPointer up{id, p.lastPosition, p.pressPosition, false};
+            s->pointerUp(up, true);
+        }
+    }
+}
+
+void UiSystem::begin(int id, Vec2 pos) {
+    Pointer p;
+    p.pressPosition = p.lastPosition = pos;
+    if (Graphic* g = raycast(pos)) {
+        p.scroller = Ref<ScrollRect>(firstLiveUp<ScrollRect>(g->gameObject()));
+        Selectable* s = firstLiveUp<Selectable>(g->gameObject());
+        p.widget = Ref<Selectable>(s);
+        if (s && s->isInteractable()) {
+            p.pressed = true;
+            pointers_[id] = p;
+            s->pointerDown(UiPointer{id, pos, pos, true});
+            return;
+        }
+    }
+    pointers_[id] = p;
+}
+
+void UiSystem::move(Pointer& p, int id, Vec2 pos) {
+    const Vec2 delta = pos - p.lastPosition;
+    p.lastPosition = pos;
+    Selectable* s = p.pressed ? p.widget.get() : nullptr;
+    ScrollRect* sc = p.scroller.get();
+    if (sc && !p.dragging && !takesDrags(s)) {
+        const Vec2 moved = pos - p.pressPosition;
+        const float threshold = std::max(4.0f, 10.0f * screenSize().y / 720.0f);
+        if (std::sqrt(moved.x * moved.x + moved.y * moved.y) > threshold) {
+            p.dragging = true;
+            p.clickable = false;
+            // The whole way from the press point counts, so the list does not jump.
+            auto v = placedRect(sc->viewportObject());
+            auto c = sc->content ? placedRect(sc->content->gameObject()) : std::nullopt;
+            if (v && c) sc->dragBy(moved, *v, *c);
+            return;
+        }
+    }
+    if (p.dragging && sc) {
+        auto v = placedRect(sc->viewportObject());
+        auto c = sc->content ? placedRect(sc->content->gameObject()) : std::nullopt;
+        if (v && c) sc->dragBy(delta, *v, *c);
+        return;
+    }
+    if (s) s->pointerDrag(UiPointer{id, pos, p.pressPosition, false});
+}
+
+void UiSystem::end(Pointer& p, int id, Vec2 pos, bool cancelled) {
+    p.lastPosition = pos;
+    Selectable* s = p.pressed ? p.widget.get() : nullptr;
+    p.pressed = false;
+    if (!s) return;
+    // Over the widget: the topmost widget under the finger is this one.
+    const bool over = p.clickable && widgetAt(pos) == s;
+    s->pointerUp(UiPointer{id, pos, p.pressPosition, over}, cancelled);
+}
+
+void UiSystem::route() {
+    Input* in = engine_.service<Input>();
+    std::vector<int> seen;
+    if (in) {
+        for (const Touch& t : in->touches()) {
+            seen.push_back(t.fingerId);
+            auto it = pointers_.find(t.fingerId);
+            switch (t.phase) {
+                case TouchPhase::Began:
+                    if (it != pointers_.end()) end(it->second, t.fingerId, t.position, true);
+                    begin(t.fingerId, t.position);
+                    break;
+                case TouchPhase::Moved:
+                case TouchPhase::Stationary:
+                    if (it != pointers_.end()) move(it->second, t.fingerId, t.position);
+                    break;
+                case TouchPhase::Ended:
+                case TouchPhase::Cancelled:
+                    if (it != pointers_.end()) {
+                        end(it->second, t.fingerId, t.position, t.phase == TouchPhase::Cancelled);
+                        pointers_.erase(t.fingerId);
+                    }
+                    break;
+            }
+        }
+    }
+    // Fingers that vanished without an end (multi-touch switched off, input replaced): cancel.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        if (std::find(seen.begin(), seen.end(), it->first) == seen.end()) {
+            end(it->second, it->first, it->second.lastPosition, true);
+            it = pointers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void UiSystem::pollInput() {
+    layout();
+    releaseStale();
+    route();
+}
+
+void UiSystem::buildUi(UiDrawList& out, UiTextureHost& host) {
+    hostSize_ = host.screenSize();
+    buildUi(out, &host);
+}
+
+void UiSystem::buildUi(UiDrawList& out, UiTextureHost* host) {
+    layout();
+    UiPainter painter(out, host, resources_);
+    const std::size_t before = out.quads.size();
+    for (const UiNode& n : nodes_) {
+        if (n.place.hidden) continue;
+        const Selectable* sel = nullptr;
+        for (Selectable* s : n.object->getComponents<Selectable>())
+            if (s->enabled()) {
+                sel = s;
+                break;
+            }
+        const Color tint = sel ? sel->currentTint() : Color{1, 1, 1, 1};
+        painter.scale = n.place.scale;
+        painter.clip = n.place.clip;
+        painter.spriteOverride = sel ? sel->currentSpriteOverride() : nullptr;
+        for (Graphic* g : n.object->getComponents<Graphic>())
+            if (g->enabled()) g->paint(painter, n.place.rect, tint);
+    }
+    lastQuads_ = out.quads.size() - before;
+}
+
+}  // namespace vt
