@@ -1,0 +1,53 @@
+#include "platform/render/Renderer.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+#include "platform/loop/Engine.h"
+#include "platform/render/FpsOverlay.h"
+
+namespace vt {
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {}
+Renderer::~Renderer() = default;
+
+void Renderer::addUiSource(UiDrawSource& s) {
+    if (std::find(uiSources_.begin(), uiSources_.end(), &s) == uiSources_.end()) uiSources_.push_back(&s);
+}
+
+void Renderer::removeUiSource(UiDrawSource& s) { std::erase(uiSources_, &s); }
+
+void Renderer::buildUi(UiDrawList& out) {
+    out.clear();
+    // A source may remove itself while building (a canvas destroyed by a button): iterate a copy.
+    std::vector<UiDrawSource*> sources = uiSources_;
+    for (UiDrawSource* s : sources)
+        if (std::find(uiSources_.begin(), uiSources_.end(), s) != uiSources_.end()) s->buildUi(out, *this);
+    if (fpsOverlay_) appendFpsOverlay(out, stats_, screenSize());
+    stats_.uiQuads = static_cast<int>(out.quads.size());
+}
+
+bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    if (!capturePixels(px, w, h, error)) return false;
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        error = "can't write '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::tickClock() {
+    auto now = std::chrono::steady_clock::now();
+    if (last_.time_since_epoch().count() != 0) {
+        float ms = std::chrono::duration<float, std::milli>(now - last_).count();
+        smoothedMs_ = smoothedMs_ <= 0 ? ms : smoothedMs_ + (ms - smoothedMs_) * 0.1f;
+        stats_.frameMs = smoothedMs_;
+        stats_.fps = smoothedMs_ > 0 ? 1000.0f / smoothedMs_ : 0;
+    }
+    last_ = now;
+}
+
+}  // namespace vt

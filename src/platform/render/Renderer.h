@@ -1,0 +1,69 @@
+#pragma once
+// The renderer service: in phase 7 of the frame it draws the 3D scene from every live camera,
+// then the UI that the registered UiDrawSources build, then the overlays (FPS counter on F3).
+// Backends: the GL window (GlRenderer, render/gl/) and the headless NullRenderer, which records
+// what it would draw. Look it up with engine.service<vt::Renderer>().
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/loop/EngineSystem.h"
+#include "platform/render/UiDrawList.h"
+
+namespace vt {
+
+class Engine;
+
+struct RenderStats {
+    long long frames = 0;
+    int views = 0;
+    int renderers = 0;         // live mesh renderers
+    int visibleRenderers = 0;  // after culling, summed over views
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+    int particles = 0;
+    int uiQuads = 0;
+    float fps = 0;             // smoothed, from real time (display only)
+    float frameMs = 0;
+};
+
+class Renderer : public EngineSystem, public UiTextureHost {
+public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+
+    Engine& engine() const { return engine_; }
+
+    // UI layers drawn over the 3D view, in the order they were added.
+    void addUiSource(UiDrawSource& source);
+    void removeUiSource(UiDrawSource& source);
+
+    // The last frame as RGBA8 rows, top row first. False, with the reason, when there is none.
+    virtual bool capturePixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) = 0;
+    // Writes the last frame as a PNG (for --screenshot). False, with the reason, on failure.
+    bool saveScreenshot(const std::string& path, std::string& error);
+    virtual bool headless() const = 0;
+
+    bool fpsOverlay() const { return fpsOverlay_; }
+    void setFpsOverlay(bool on) { fpsOverlay_ = on; }
+    const RenderStats& stats() const { return stats_; }
+
+protected:
+    // Builds the frame's UI: every source, then the overlays.
+    void buildUi(UiDrawList& out);
+    // Call once per frame: updates the real-time frame rate shown by the overlay.
+    void tickClock();
+
+    Engine& engine_;
+    RenderStats stats_;
+
+private:
+    std::vector<UiDrawSource*> uiSources_;
+    bool fpsOverlay_ = false;
+    std::chrono::steady_clock::time_point last_{};
+    float smoothedMs_ = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,29 @@
+#pragma once
+// Particle effects as camera-facing quads, one instanced draw per effect, far effects first.
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GlProgram.h"
+
+namespace vt {
+
+class GlParticlePass {
+public:
+    ~GlParticlePass();
+    bool init(bool gles, std::string& error);
+    void draw(const RenderFrame& frame, const ViewSetup& view, RenderStats& stats);
+
+private:
+    struct Instance {
+        float posSize[4];
+        float color[4];
+        float velRot[4];
+    };
+    GlProgram program_;
+    GLuint vao_ = 0, quad_ = 0, instances_ = 0;
+    std::vector<Instance> data_;
+};
+
+}  // namespace vt

@@ -1,0 +1,159 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/WindowRenderer.h"
+
+namespace vt {
+
+GlRenderer::GlRenderer(Engine& engine) : Renderer(engine) {}
+
+GlRenderer::~GlRenderer() {
+    if (watching_) SDL_DelEventWatch(&GlRenderer::onEvent, this);
+    ui_.reset();
+    particles_.reset();
+    sky_.reset();
+    scene_.reset();
+    resources_.reset();
+    window_.close();
+}
+
+bool GlRenderer::open(const WindowOptions& o, std::string& error) {
+    if (!window_.open(o, error)) return false;
+    resources_ = std::make_unique<GlResources>();
+    scene_ = std::make_unique<GlScenePass>();
+    sky_ = std::make_unique<GlSkyPass>();
+    particles_ = std::make_unique<GlParticlePass>();
+    ui_ = std::make_unique<GlUiPass>();
+    const bool es = window_.gles();
+    if (!scene_->init(es, o.shadowMapSize, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
+        !ui_->init(es, error))
+        return false;
+    gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
+    gl::CullFace(GL_BACK);
+    gl::Enable(GL_CULL_FACE);
+    if (window_.samples() > 0) gl::Enable(GL_MULTISAMPLE);
+    SDL_AddEventWatch(&GlRenderer::onEvent, this);
+    watching_ = true;
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    screen_ = {static_cast<float>(w), static_cast<float>(h)};
+    engine_.log().write("RENDER: " + window_.driverInfo() + ", " + std::to_string(w) + "x" + std::to_string(h));
+    return true;
+}
+
+int GlRenderer::onEvent(void* self, SDL_Event* e) {
+    // Watches events as they are pumped, without taking them from the input system's queue.
+    auto* r = static_cast<GlRenderer*>(self);
+    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+        if (e->key.keysym.sym == SDLK_F11) r->toggleFullscreen_ = true;
+        if (e->key.keysym.sym == SDLK_F3) r->toggleFps_ = true;
+    }
+    return 0;
+}
+
+TextureId GlRenderer::createTexture(int w, int h, int channels, const std::uint8_t* pixels, bool smooth) {
+    return resources_->createUiTexture(w, h, channels, pixels, smooth);
+}
+
+void GlRenderer::updateTexture(TextureId id, int w, int h, int channels, const std::uint8_t* pixels) {
+    resources_->updateUiTexture(id, w, h, channels, pixels);
+}
+
+void GlRenderer::render() {
+    tickClock();
+    if (toggleFullscreen_) {
+        toggleFullscreen_ = false;
+        window_.setFullscreen(!window_.fullscreen());
+    }
+    if (toggleFps_) {
+        toggleFps_ = false;
+        setFpsOverlay(!fpsOverlay());
+    }
+    int w = 0, h = 0;
+    window_.drawableSize(w, h);
+    screen_ = {static_cast<float>(w), static_cast<float>(h)};
+    if (w <= 0 || h <= 0) return;  // minimised
+    buildRenderFrame(engine_.world(), screen_, frame_);
+    buildUi(uiList_);
+    drawFrame();
+    window_.swap();
+    stats_.frames++;
+    if (stats_.frames % 300 == 0) resources_->collect();
+}
+
+void GlRenderer::drawFrame() {
+    stats_.views = static_cast<int>(frame_.views.size());
+    stats_.drawCalls = stats_.instances = stats_.triangles = stats_.particles = stats_.visibleRenderers = 0;
+    stats_.renderers = static_cast<int>(frame_.items.size());
+    const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, w, h);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Color first = frame_.views.empty() ? Color{0.05f, 0.06f, 0.08f, 1} : frame_.views.front().background;
+    gl::ClearColor(first.r, first.g, first.b, 1);
+    gl::ClearDepthf(1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float time = static_cast<float>(engine_.time().time());
+    for (const ViewSetup& v : frame_.views) {
+        stats_.visibleRenderers += static_cast<int>(v.visible.size());
+        ShadowSetup shadow;
+        scene_->renderShadows(frame_, v, shadow, stats_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(v.x, v.y, v.width, v.height);
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(v.x, v.y, v.width, v.height);
+        gl::DepthMask(GL_TRUE);
+        if (v.clear == "sky" || v.clear == "color") {
+            gl::ClearColor(v.background.r, v.background.g, v.background.b, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (v.clear == "depth") {
+            gl::Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        scene_->drawOpaque(frame_, v, shadow, stats_);
+        if (v.clear == "sky") sky_->draw(frame_, v, time);
+        scene_->drawTransparent(frame_, v, shadow, stats_);
+        particles_->draw(frame_, v, stats_);
+        gl::Disable(GL_SCISSOR_TEST);
+    }
+    stats_.drawCalls += ui_->draw(uiList_, *resources_, w, h);
+    drawn_ = true;
+}
+
+bool GlRenderer::capturePixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) {
+    if (!drawn_ || screen_.x <= 0 || screen_.y <= 0) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    // Draw the current state again into the back buffer and read it before any swap.
+    buildRenderFrame(engine_.world(), screen_, frame_);
+    drawFrame();
+    width = static_cast<int>(screen_.x);
+    height = static_cast<int>(screen_.y);
+    std::vector<std::uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadBuffer(GL_BACK);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+        error = "reading pixels failed (GL error " + std::to_string(e) + ")";
+        return false;
+    }
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+std::shared_ptr<Renderer> createWindowRenderer(Engine& engine, const WindowOptions& options, std::string& error) {
+    auto r = std::make_shared<GlRenderer>(engine);
+    if (!r->open(options, error)) return nullptr;
+    return r;
+}
+
+}  // namespace vt

@@ -1,0 +1,55 @@
+#pragma once
+// The windowed renderer over OpenGL (private to the backend; make one with createWindowRenderer).
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WindowOptions.h"
+#include "platform/render/gl/GlParticlePass.h"
+#include "platform/render/gl/GlResources.h"
+#include "platform/render/gl/GlScenePass.h"
+#include "platform/render/gl/GlSkyPass.h"
+#include "platform/render/gl/GlUiPass.h"
+#include "platform/render/gl/SdlGlWindow.h"
+
+namespace vt {
+
+class GlRenderer : public Renderer {
+public:
+    explicit GlRenderer(Engine& engine);
+    ~GlRenderer() override;
+
+    bool open(const WindowOptions& options, std::string& error);
+
+    void render() override;
+    bool capturePixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) override;
+    bool headless() const override { return false; }
+
+    TextureId createTexture(int width, int height, int channels, const std::uint8_t* pixels, bool smooth) override;
+    void updateTexture(TextureId id, int width, int height, int channels, const std::uint8_t* pixels) override;
+    Vec2 screenSize() const override { return screen_; }
+
+    SdlGlWindow& window() { return window_; }
+
+private:
+    static int onEvent(void* self, SDL_Event* e);
+    void drawFrame();
+
+    SdlGlWindow window_;
+    // Destroyed before the window (and with it the GL context) goes.
+    std::unique_ptr<GlResources> resources_;
+    std::unique_ptr<GlScenePass> scene_;
+    std::unique_ptr<GlSkyPass> sky_;
+    std::unique_ptr<GlParticlePass> particles_;
+    std::unique_ptr<GlUiPass> ui_;
+    RenderFrame frame_;
+    UiDrawList uiList_;
+    Vec2 screen_{0, 0};
+    bool toggleFullscreen_ = false;
+    bool toggleFps_ = false;
+    bool watching_ = false;
+    bool drawn_ = false;
+};
+
+}  // namespace vt

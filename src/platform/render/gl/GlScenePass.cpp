@@ -1,0 +1,330 @@
+#include "platform/render/gl/GlScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlShaders.h"
+
+namespace vt {
+
+namespace {
+constexpr int kDoubleSided = 1, kUnlit = 2, kNoShadow = 4, kAdditive = 8;
+
+bool sameRun(const auto& a, const auto& b) {
+    return a.meshId == b.meshId && a.submesh == b.submesh && a.texture == b.texture && a.flags == b.flags;
+}
+}  // namespace
+
+GlScenePass::~GlScenePass() {
+    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+}
+
+bool GlScenePass::init(bool gles, int shadowMapSize, GlResources& resources, std::string& error) {
+    resources_ = &resources;
+    if (!lit_.build("lit", shaders::litVertex, shaders::litFragment, gles, error)) return false;
+    if (!depth_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, gles, error)) return false;
+    gl::GenBuffers(1, &instanceVbo_);
+    resources.setInstanceBuffer(instanceVbo_);
+
+    shadowSize_ = std::clamp(shadowMapSize, 256, 4096);
+    gl::GenTextures(1, &shadowTex_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Shadows are a nicety: go on without them.
+        gl::DeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    return true;
+}
+
+void GlScenePass::bindInstances(std::size_t first) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(Instance);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
+    gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvST)));
+    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+}
+
+void GlScenePass::upload() {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Orphan the old storage so the driver need not wait for draws still reading it.
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                   GL_STREAM_DRAW);
+}
+
+void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
+    out = {};
+    if (!shadowFbo_ || !frame.light.hasSun || !frame.light.shadows || frame.light.shadowStrength <= 0) return;
+    // A sphere around the part of the view frustum that gets shadows.
+    float reach = std::min(frame.shadowDistance, view.farClip);
+    if (reach <= view.nearClip) return;
+    Vec3 corners[8];
+    int n = 0;
+    for (float d : {view.nearClip, reach}) {
+        float hh = view.orthographic ? view.orthographicSize : d * std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
+        float hw = hh * view.aspect;
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f})
+                corners[n++] = view.position + view.forward * d + view.right * (hw * sx) + view.up * (hh * sy);
+    }
+    Vec3 c{};
+    for (auto& p : corners) c += p;
+    c = c / 8.0f;
+    float r = 0;
+    for (auto& p : corners) r = std::max(r, distance(p, c));
+    r = std::max(r, 1.0f);
+
+    Vec3 L = frame.light.sunDirection.normalized();
+    Vec3 up = std::fabs(L.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Mat4 lightView = Mat4::lookAt({0, 0, 0}, L, up);
+    // Snap the centre to whole texels so shadows don't crawl as the camera moves.
+    Vec3 cv = lightView.transformPoint(c);
+    float texel = 2 * r / static_cast<float>(shadowSize_);
+    cv.x = std::floor(cv.x / texel) * texel;
+    cv.y = std::floor(cv.y / texel) * texel;
+    const float behind = 80;  // casters between the sun and the region
+    Mat4 proj = Mat4::ortho(cv.x - r, cv.x + r, cv.y - r, cv.y + r, -cv.z - r - behind, -cv.z + r);
+    out.matrix = proj * lightView;
+    out.enabled = true;
+    out.depthTexture = shadowTex_;
+    out.texelUv = 1.0f / static_cast<float>(shadowSize_);
+    out.texelWorld = texel;
+    out.center = c;
+    out.radius = r;
+
+    // Casters: every opaque, shadow-casting item inside the light's box, batched by mesh only.
+    refs_.clear();
+    instances_.clear();
+    for (const RenderItem& it : frame.items) {
+        if (!it.castShadows || !sphereInFrustum(out.matrix, it.center, it.radius)) continue;
+        const MeshRenderer& r0 = *it.renderer;
+        GlMesh* gm = resources_->mesh(r0.mesh);
+        if (!gm) continue;
+        const int subs = static_cast<int>(gm->submeshes.size());
+        const int mats = std::max(1, r0.materialCount());
+        const int slots = std::max(subs, mats);
+        for (int k = 0; k < slots && k < subs; ++k) {
+            const Material* m = r0.sharedMaterial(std::min(k, mats - 1)).get();
+            if (m && (m->transparent() || m->shader == "sky")) continue;
+            refs_.push_back({it.mesh->id(), k, 0, 0, 0, &it, m, gm});
+        }
+    }
+    std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
+        return a.meshId != b.meshId ? a.meshId < b.meshId : a.submesh < b.submesh;
+    });
+    for (const DrawRef& d : refs_) {
+        Instance in{};
+        std::memcpy(in.model, d.item->model.m, sizeof in.model);
+        instances_.push_back(in);
+    }
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    if (!instances_.empty()) {
+        upload();
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_POLYGON_OFFSET_FILL);
+        gl::PolygonOffset(1.5f, 3.0f);
+        depth_.use();
+        depth_.setMatrix("uViewProj", out.matrix.m);
+        std::size_t i = 0;
+        while (i < refs_.size()) {
+            std::size_t j = i + 1;
+            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh) ++j;
+            GlMesh* gm = refs_[i].mesh;
+            const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
+            gl::BindVertexArray(gm->vao);
+            bindInstances(i);
+            gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
+                                      static_cast<GLsizei>(j - i));
+            stats.drawCalls++;
+            i = j;
+        }
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool transparent) {
+    refs_.clear();
+    for (int index : view.visible) {
+        const RenderItem& it = frame.items[static_cast<size_t>(index)];
+        const MeshRenderer& r = *it.renderer;
+        GlMesh* gm = resources_->mesh(r.mesh);
+        if (!gm || gm->submeshes.empty()) continue;
+        const int subs = static_cast<int>(gm->submeshes.size());
+        const int mats = r.materialCount();
+        const int slots = std::max(subs, std::max(1, mats));
+        for (int k = 0; k < slots; ++k) {
+            const int sub = std::min(k, subs - 1);
+            if (gm->submeshes[static_cast<size_t>(sub)].count == 0) continue;
+            const Material* m = mats > 0 ? r.sharedMaterial(std::min(k, mats - 1)).get() : nullptr;
+            if (!m) m = MaterialLibrary::fallback().get();
+            if (m->shader == "sky" || m->transparent() != transparent) continue;
+            int flags = 0;
+            if (m->doubleSided) flags |= kDoubleSided;
+            if (m->shader == "unlit") flags |= kUnlit;
+            if (!it.receiveShadows) flags |= kNoShadow;
+            if (m->blend == BlendMode::Additive) flags |= kAdditive;
+            GLuint tex = m->texture ? resources_->texture(*m->texture) : 0;
+            float depth = dot(it.center - view.position, view.forward);
+            refs_.push_back({it.mesh->id(), sub, tex, flags, depth, &it, m, gm});
+        }
+    }
+    if (transparent) {
+        // Far to near; equal depths keep their order.
+        std::stable_sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
+    } else {
+        std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
+            if (a.meshId != b.meshId) return a.meshId < b.meshId;
+            if (a.submesh != b.submesh) return a.submesh < b.submesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.flags != b.flags) return a.flags < b.flags;
+            return a.depth < b.depth;  // front to back inside a batch helps early depth rejection
+        });
+    }
+    instances_.clear();
+    instances_.reserve(refs_.size());
+    for (const DrawRef& d : refs_) {
+        Instance in;
+        std::memcpy(in.model, d.item->model.m, sizeof in.model);
+        const Material& m = *d.material;
+        in.color[0] = m.color.r;
+        in.color[1] = m.color.g;
+        in.color[2] = m.color.b;
+        in.color[3] = m.color.a;
+        in.uvST[0] = m.mainTextureOffset.x;
+        in.uvST[1] = m.mainTextureOffset.y;
+        in.uvST[2] = m.mainTextureScale.x;
+        in.uvST[3] = m.mainTextureScale.y;
+        in.emission[0] = m.emission.r;
+        in.emission[1] = m.emission.g;
+        in.emission[2] = m.emission.b;
+        in.emission[3] = m.smoothness;
+        instances_.push_back(in);
+    }
+}
+
+void setSceneUniforms(GlProgram& p, const RenderFrame& frame, const ViewSetup& view) {
+    const LightSetup& l = frame.light;
+    Vec3 sd = l.sunDirection.normalized();
+    p.set("uSunDir", sd.x, sd.y, sd.z);
+    if (l.hasSun)
+        p.set("uSunColor", l.sunColor.r, l.sunColor.g, l.sunColor.b);
+    else
+        p.set("uSunColor", 0.0f, 0.0f, 0.0f);
+    p.set("uShadowStrength", l.shadowStrength);
+    p.set("uAmbSky", l.ambientSky.r, l.ambientSky.g, l.ambientSky.b);
+    p.set("uAmbGround", l.ambientGround.r, l.ambientGround.g, l.ambientGround.b);
+    p.set("uCamPos", view.position.x, view.position.y, view.position.z);
+    p.set("uFogColor", frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+    p.set("uFog", frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
+}
+
+void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats,
+                           bool transparent) {
+    if (refs_.empty()) return;
+    upload();
+    lit_.use();
+    lit_.setMatrix("uViewProj", view.viewProjection.m);
+    setSceneUniforms(lit_, frame, view);
+    lit_.set("uTex", 0);
+    lit_.set("uShadowMap", 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);  // always a depth texture, even when unused
+    lit_.setMatrix("uShadowMatrix", shadow.matrix.m);
+    lit_.set("uShadowTexel", shadow.texelUv, shadow.texelWorld);
+    lit_.set("uShadowCenter", shadow.center.x, shadow.center.y, shadow.center.z);
+    lit_.set("uShadowRadius", shadow.radius);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    int lastFlags = -1;
+    GLuint lastTex = ~0u;
+    std::size_t i = 0;
+    while (i < refs_.size()) {
+        std::size_t j = i + 1;
+        while (j < refs_.size() && sameRun(refs_[j], refs_[i])) ++j;
+        const DrawRef& d = refs_[i];
+        if (d.flags != lastFlags) {
+            lastFlags = d.flags;
+            if (d.flags & kDoubleSided)
+                gl::Disable(GL_CULL_FACE);
+            else
+                gl::Enable(GL_CULL_FACE);
+            lit_.set("uUnlit", (d.flags & kUnlit) ? 1.0f : 0.0f);
+            lit_.set("uShadowOn", (shadow.enabled && !(d.flags & kNoShadow)) ? 1.0f : 0.0f);
+            if (transparent) {
+                if (d.flags & kAdditive)
+                    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            }
+        }
+        if (d.texture != lastTex) {
+            lastTex = d.texture;
+            gl::BindTexture(GL_TEXTURE_2D, d.texture ? d.texture : resources_->white());
+            lit_.set("uHasTex", d.texture ? 1.0f : 0.0f);
+        }
+        const auto& range = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
+        gl::BindVertexArray(d.mesh->vao);
+        bindInstances(i);
+        gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
+                                  static_cast<GLsizei>(j - i));
+        stats.drawCalls++;
+        stats.instances += static_cast<int>(j - i);
+        stats.triangles += static_cast<int>(j - i) * (range.count / 3);
+        i = j;
+    }
+    gl::Enable(GL_CULL_FACE);
+}
+
+void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats) {
+    gather(frame, view, false);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    drawRuns(frame, view, shadow, stats, false);
+}
+
+void GlScenePass::drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
+                                  RenderStats& stats) {
+    gather(frame, view, true);
+    if (refs_.empty()) return;
+    gl::Enable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    drawRuns(frame, view, shadow, stats, true);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace vt
