@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include "platform/audio/Audio.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInput.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -40,17 +44,26 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
 
 bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
-    // input (scripted):
+    // input (scripted), then the UI, which routes this frame's touches after the input took them:
+    auto input = std::make_shared<vt::ScriptedInput>();
+    if (!options.script.empty() && !input->loadScriptFile(options.script, error)) {
+        error = "vantrel: " + error;
+        return false;
+    }
+    engine.provide<vt::Input>(input);
+    engine.provide<vt::UiSystem>(std::make_shared<vt::UiSystem>(engine));
     // renderer (null):
-    // audio (null):
+    engine.provide<vt::Audio>(vt::Audio::createSilent(engine));
     return true;
 }
 
 bool installWindowBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
-    // input (SDL):
+    // input (SDL), then the UI (the renderer draws it as a vt::UiDrawSource):
+    engine.provide<vt::Input>(std::make_shared<vt::SdlInput>(engine));
+    engine.provide<vt::UiSystem>(std::make_shared<vt::UiSystem>(engine));
     // renderer (GL window):
-    // audio (OpenAL, silent fallback):
+    engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));
     return true;
 }
 

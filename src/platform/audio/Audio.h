@@ -1,0 +1,107 @@
+#pragma once
+// The audio service (engine.service<Audio>()): plays the AudioSources' clips and clips at a point
+// through a backend, with the listener at the main camera.
+//
+// It keeps the logic of every voice itself (time into the clip, end of a clip, pause, volume,
+// distance roll-off), so what the game sees (isPlaying, time) is the same with a real device and
+// headless. Voices advance in unscaled frame time: sound goes on while the game's time scale is
+// 0. updateAudio (phase 7) moves the listener, advances the voices and hands the frame to the
+// backend.
+//
+// Pausing all audio holds every voice where it stands and resumes it there; a source started
+// while all audio is paused starts paused. One-shots and clips at a point requested meanwhile are
+// dropped rather than saved up for the moment audio comes back.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/loop/EngineSystem.h"
+
+namespace vt {
+
+class Engine;
+class AudioSource;
+class NullAudioBackend;
+
+class Audio : public EngineSystem {
+public:
+    Audio(Engine& engine, std::unique_ptr<AudioBackend> backend);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Silent, recording what plays (headless and tests).
+    static std::shared_ptr<Audio> createSilent(Engine& engine);
+    // The sound device through OpenAL ("" = the default one). Without a device: the log line
+    // "AUDIO: device not found, running silent" and the silent backend.
+    static std::shared_ptr<Audio> createWithDevice(Engine& engine, const std::string& deviceName = "");
+
+    // Plays a clip once, positional (3D, linear roll-off 1..500), where it is asked.
+    void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
+
+    // All audio at once (the listener's pause).
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    // The listener's volume, 0..1, over everything.
+    void setVolume(float v) { volume_ = clampf(v, 0, 1); }
+    float volume() const { return volume_; }
+    Vec3 listenerPosition() const { return listenerPos_; }
+
+    SoundBank& bank() { return bank_; }
+    bool hasClip(std::string_view clip) const { return bank_.find(clip) != nullptr; }
+    const char* backendName() const { return backend_->name(); }
+    AudioBackend& backend() { return *backend_; }
+    // The recording backend when audio is silent, else nullptr.
+    NullAudioBackend* recorder();
+    std::size_t voiceCount() const { return voices_.size(); }
+
+    void updateAudio() override;
+
+private:
+    friend class AudioSource;
+    struct Voice {
+        std::uint64_t id;
+        const ClipInfo* clip;
+        Ref<AudioSource> source;  // empty for a clip at a point
+        const AudioSource* owner;  // identity of the source, valid while `source` is
+        bool oneShot;
+        float scale;  // one-shot volume scale, or the volume of a clip at a point
+        Vec3 point;
+        double time = 0;  // seconds into the clip
+        bool sourcePaused = false;
+        bool started = false;  // the backend knows it
+        bool audible = false;  // sounding since the last update (started and not paused)
+    };
+
+    // For AudioSource.
+    void play(AudioSource& s);
+    void playOneShot(AudioSource& s, const std::string& clip, float scale);
+    void setSourcePaused(const AudioSource& s, bool paused);
+    void stop(const AudioSource& s);
+    bool isPlaying(const AudioSource& s) const;
+    float time(const AudioSource& s) const;
+
+    const ClipInfo* clipOrLog(const std::string& clip, const std::string& where);
+    void stopVoice(Voice& v);
+    VoiceMix mixOf(const Voice& v) const;
+    Vec3 panOf(Vec3 position, float blend) const;
+
+    Engine& engine_;
+    SoundBank bank_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Voice> voices_;
+    std::vector<std::string> unknownClips_;  // logged once each
+    std::uint64_t nextVoice_ = 1;
+    bool paused_ = false;
+    float volume_ = 1;
+    Vec3 listenerPos_;
+    Quat listenerRot_;
+};
+
+}  // namespace vt
