@@ -62,6 +62,11 @@ std::shared_ptr<Audio> Audio::createWithDevice(Engine& engine, const std::string
     return a;
 }
 
+Audio* Audio::current() {
+    Engine* e = Engine::current();
+    return e ? e->service<Audio>() : nullptr;
+}
+
 NullAudioBackend* Audio::recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 const ClipInfo* Audio::clipOrLog(const std::string& clip, const std::string& where) {

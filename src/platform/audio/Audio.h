@@ -42,6 +42,9 @@ public:
     // "AUDIO: device not found, running silent" and the silent backend.
     static std::shared_ptr<Audio> createWithDevice(Engine& engine, const std::string& deviceName = "");
 
+    // The audio of the engine being driven (Engine::current()), or nullptr.
+    static Audio* current();
+
     // Plays a clip once, positional (3D, linear roll-off 1..500), where it is asked.
     void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
 

@@ -121,11 +121,11 @@ Buffer crowdCheer(std::size_t frames) {
             claps[at + i] += level * rng.white() * expDecay(static_cast<float>(i) / kRate, 0.0025f);
         t += rng.range(0.002f, 0.014f) * (1.0f + t * 0.4f);
     }
-    Biquad clapBand = Biquad::bandpass(kRate, 1500, 0.7f);
+    Biquad clapBand = Biquad::bandpass(kRate, 1800, 0.5f);
     Biquad clapHp = Biquad::highpass(kRate, 500);
     for (std::size_t i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / kRate;
-        b[i] = b[i] * adsr(t, 0.1f, 0.3f, 0.85f, 1.9f, 0.8f) + 0.5f * clapHp.process(clapBand.process(claps[i]));
+        b[i] = b[i] * adsr(t, 0.1f, 0.3f, 0.85f, 1.9f, 0.8f) + 0.9f * clapHp.process(clapBand.process(claps[i]));
     }
     addReverbMono(b, kRate, 1.8f, 0.3f, 4500);
     fadeEdges(b, 1, kRate, 0.01f, 0.4f);

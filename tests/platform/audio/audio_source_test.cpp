@@ -248,7 +248,8 @@ TEST_F(AudioTest, SourceAddedAtRunTimePlaysAndEndsWithItsClip) {
 }
 
 TEST_F(AudioTest, ClipAtPointIsPositionalAndFreeStanding) {
-    audio->playClipAtPoint("star_pickup", {0, 0, 240}, 0.8f);  // 250 from the listener
+    ASSERT_EQ(Audio::current(), audio);  // how game code without a scene object reaches it
+    Audio::current()->playClipAtPoint("star_pickup", {0, 0, 240}, 0.8f);  // 250 from the listener
     ctx.runFrames(1);
     ASSERT_EQ(rec->playedClip("star_pickup").size(), 1u);
     const auto* p = rec->playedClip("star_pickup")[0];

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/WavFile.h"
@@ -135,6 +137,25 @@ TEST(SoundBank, ClipsDumpToWavFilesThatReadBackExactly) {
     if (!dir) std::filesystem::remove_all(out);
     else std::printf("sound bank written to %s\n", out.c_str());
     EXPECT_FALSE(readWav((out / "missing.wav").string()).has_value());
+    // Damaged files read as nothing rather than as noise or a crash.
+    const std::string bad = (std::filesystem::temp_directory_path() / "vantrel-bad.wav").string();
+    const std::string good = (std::filesystem::temp_directory_path() / "vantrel-good.wav").string();
+    ASSERT_TRUE(writeWav(good, *bank().pcm("click")));
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::size_t keep : {std::size_t(0), std::size_t(11), std::size_t(30)}) {
+        std::ofstream(bad, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(keep));
+        EXPECT_FALSE(readWav(bad).has_value()) << keep << " bytes";
+    }
+    std::string eightBit = bytes;
+    eightBit[34] = 8;  // bits per sample
+    std::ofstream(bad, std::ios::binary | std::ios::trunc) << eightBit;
+    EXPECT_FALSE(readWav(bad).has_value());
+    std::filesystem::remove(bad);
+    std::filesystem::remove(good);
 }
 
 }  // namespace
