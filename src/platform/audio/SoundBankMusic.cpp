@@ -60,19 +60,33 @@ std::size_t at(std::size_t bar, float beat) {
 }
 
 // The buses a part is rendered into.
-struct Mixer {
-    explicit Mixer(std::size_t frames) : out(frames * 2, 0.0f), reverbSend(frames, 0.0f), delaySend(frames, 0.0f), duck(frames, 1.0f) {}
-    std::size_t frames() const { return duck.size(); }
+class Mixer {
+public:
+    // The reverb send runs at half rate and the ducking envelope at 1/16: both are smooth, and
+    // the whole mix must stay small in memory.
+    explicit Mixer(std::size_t frames)
+        : frames_(frames), out(frames * 2, 0.0f), reverbSend(frames / 2 + 1, 0.0f), delaySend(frames, 0.0f),
+          duck_(frames / 16 + 1, 1.0f) {}
+    std::size_t frames() const { return frames_; }
+    float duck(std::size_t i) const { return duck_[i / 16]; }
+    void dip(std::size_t i, float level) { duck_[i / 16] = std::min(duck_[i / 16], level); }
     void add(std::size_t i, float v, float pan, float reverb = 0, float delay = 0) {
-        if (i >= duck.size()) return;
+        if (i >= frames_) return;
         out[2 * i] += v * (0.5f - 0.5f * pan) * 1.4142f;
         out[2 * i + 1] += v * (0.5f + 0.5f * pan) * 1.4142f;
-        reverbSend[i] += v * reverb;
+        reverbSend[i / 2] += 0.5f * v * reverb;
         delaySend[i] += v * delay;
     }
+
+private:
+    std::size_t frames_;
+
+public:
     Buffer out;  // interleaved stereo
     Buffer reverbSend, delaySend;
-    Buffer duck;  // pad and bass dip a little under each kick
+
+private:
+    Buffer duck_;  // pad and bass dip a little under each kick
 };
 
 // Every part is played like a sampler: each distinct sound (a drum, a note of a given pitch and
@@ -149,7 +163,8 @@ Buffer crashSound(int, float) {
     return b;
 }
 
-void drums(Mixer& m, Sampler& s) {
+void drums(Mixer& m) {
+    Sampler s;  // freed once the part is mixed
     int hatVariant = 0;
     for (std::size_t bar = 0; bar < kMusicBars; ++bar) {
         const bool lastBar = bar == kMusicBars - 1;
@@ -157,8 +172,8 @@ void drums(Mixer& m, Sampler& s) {
             const std::size_t t = at(bar, step * 0.25f);
             if (step == 0 || step == 8 || step == 10 || (bar % 4 == 3 && step == 14 && !lastBar)) {
                 mixIn(m, t, s.get(kickSound, 0, 0), 0.9f, 0);
-                for (std::size_t i = 0; i < seconds(0.45) && t + i < m.duck.size(); ++i)
-                    m.duck[t + i] = std::min(m.duck[t + i], 1.0f - 0.35f * expDecay(static_cast<float>(i) / kRate, 0.12f));
+                for (std::size_t i = 0; i < seconds(0.45) && t + i < m.frames(); i += 16)
+                    m.dip(t + i, 1.0f - 0.35f * expDecay(static_cast<float>(i) / kRate, 0.12f));
             }
             if (step == 4 || step == 12) mixIn(m, t, s.get(snareSound, 0, 0), 0.55f, -0.05f, 0.25f);
             if (lastBar && step >= 13) mixIn(m, t, s.get(snareSound, 0, 0), 0.55f * (0.5f + 0.15f * (step - 13)), -0.05f, 0.25f);
@@ -185,14 +200,15 @@ Buffer bassNote(int midi, float hold) {
     return b;
 }
 
-void bass(Mixer& m, Sampler& s) {
+void bass(Mixer& m) {
+    Sampler s;  // freed once the part is mixed
     const int pattern[8] = {0, 0, 12, 0, 0, 7, 12, 7};
     for (std::size_t bar = 0; bar < kMusicBars; ++bar)
         for (int e = 0; e < 8; ++e) {
             const Buffer& note = s.get(bassNote, kBars[bar]->bassRoot + pattern[e], 0.2f);
             const std::size_t start = at(bar, 0.5f * e);
-            for (std::size_t i = 0; i < note.size() && start + i < m.duck.size(); ++i)
-                m.add(start + i, 0.5f * note[i] * (0.6f + 0.4f * m.duck[start + i]), 0, 0.03f);
+            for (std::size_t i = 0; i < note.size() && start + i < m.frames(); ++i)
+                m.add(start + i, 0.5f * note[i] * (0.6f + 0.4f * m.duck(start + i)), 0, 0.03f);
         }
 }
 
@@ -215,7 +231,8 @@ Buffer padChord(int bar, float hold) {
     return b;
 }
 
-void pad(Mixer& m, Sampler& s) {
+void pad(Mixer& m) {
+    Sampler s;  // freed once the part is mixed
     for (std::size_t bar = 0; bar < kMusicBars; ++bar) {
         // Bars with the same chord share one rendering.
         std::size_t first = 0;
@@ -223,11 +240,11 @@ void pad(Mixer& m, Sampler& s) {
         const Buffer& chord = s.get(padChord, static_cast<int>(first), 4 * kBeatSeconds);
         const std::size_t start = at(bar, 0);
         for (std::size_t i = 0; i < chord.size() / 2 && start + i < m.frames(); ++i) {
-            const float duck = m.duck[start + i];
+            const float duck = m.duck(start + i);
             const float l = chord[2 * i] * duck, r = chord[2 * i + 1] * duck;
             m.out[2 * (start + i)] += l;
             m.out[2 * (start + i) + 1] += r;
-            m.reverbSend[start + i] += 0.3f * (l + r);
+            m.reverbSend[(start + i) / 2] += 0.15f * (l + r);
         }
     }
 }
@@ -244,7 +261,8 @@ Buffer arpNote(int midi, float) {
     return b;
 }
 
-void arpeggio(Mixer& m, Sampler& s) {
+void arpeggio(Mixer& m) {
+    Sampler s;  // freed once the part is mixed
     const int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
     for (std::size_t bar = 4; bar < kMusicBars; ++bar)
         for (int step = 0; step < 16; ++step) {
@@ -268,7 +286,8 @@ Buffer leadNote(int midi, float hold) {
     return b;
 }
 
-void lead(Mixer& m, Sampler& s) {
+void lead(Mixer& m) {
+    Sampler s;  // freed once the part is mixed
     for (std::size_t bar = 0; bar < kMusicBars; ++bar)
         for (const Note& n : kMelody[bar])
             mixIn(m, at(bar, n.beat), s.get(leadNote, n.midi, n.beats * kBeatSeconds - 0.04f), 0.2f, 0, 0.25f, 0.3f);
@@ -294,7 +313,7 @@ void reverb(Mixer& m) {
     float prevL = 0, prevR = 0;
     for (std::size_t i = 0; i + 1 < m.frames(); i += 2) {
         float wl, wr;
-        room.process(0.5f * (m.reverbSend[i] + m.reverbSend[i + 1]), wl, wr);
+        room.process(m.reverbSend[i / 2], wl, wr);
         m.out[2 * i] += 0.25f * (prevL + wl);
         m.out[2 * i + 1] += 0.25f * (prevR + wr);
         m.out[2 * i + 2] += 0.5f * wl;
@@ -314,12 +333,11 @@ float saturate(float x) {
 
 Buffer music(std::size_t frames) {
     Mixer m(frames + kTail);
-    Sampler sampler;
-    drums(m, sampler);  // first: the others duck under its kicks
-    bass(m, sampler);
-    pad(m, sampler);
-    arpeggio(m, sampler);
-    lead(m, sampler);
+    drums(m);  // first: the others duck under its kicks
+    bass(m);
+    pad(m);
+    arpeggio(m);
+    lead(m);
     echo(m);
     reverb(m);
     foldLoop(m.out, frames, 2);
