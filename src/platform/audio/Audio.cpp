@@ -74,7 +74,8 @@ const ClipInfo* Audio::clipOrLog(const std::string& clip, const std::string& whe
     if (const ClipInfo* c = bank_.find(clip)) return c;
     if (std::find(unknownClips_.begin(), unknownClips_.end(), clip) == unknownClips_.end()) {
         unknownClips_.push_back(clip);
-        engine_.log().write("AUDIO: unknown clip '" + clip + "'" + (where.empty() ? "" : " on " + where) + ", not played");
+        engine_.log().write("AUDIO: unknown clip '" + clip + "'" + (where.empty() ? "" : " on " + where) +
+                            ", not played");
     }
     return nullptr;
 }
@@ -93,7 +94,8 @@ void Audio::playOneShot(AudioSource& s, const std::string& clip, float scale) {
     if (paused_) return;
     const ClipInfo* c = clipOrLog(clip, s.gameObject().path());
     if (!c) return;
-    voices_.push_back({nextVoice_++, c, Ref<AudioSource>(&s), &s, true, std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f, {}});
+    voices_.push_back(
+        {nextVoice_++, c, Ref<AudioSource>(&s), &s, true, std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f, {}});
 }
 
 void Audio::playClipAtPoint(const std::string& clip, Vec3 position, float volume) {
@@ -115,7 +117,8 @@ void Audio::stop(const AudioSource& s) {
 }
 
 bool Audio::isPlaying(const AudioSource& s) const {
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &s && !v.sourcePaused; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.owner == &s && !v.sourcePaused; });
 }
 
 float Audio::time(const AudioSource& s) const {

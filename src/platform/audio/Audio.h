@@ -71,7 +71,7 @@ private:
     struct Voice {
         std::uint64_t id;
         const ClipInfo* clip;
-        Ref<AudioSource> source;  // empty for a clip at a point
+        Ref<AudioSource> source;   // empty for a clip at a point
         const AudioSource* owner;  // identity of the source, valid while `source` is
         bool oneShot;
         float scale;  // one-shot volume scale, or the volume of a clip at a point

@@ -15,9 +15,9 @@ struct VoiceStart {
     std::string clip;
     std::string sourcePath;      // scene path of the source's object; "" for a clip at a point
     std::uint64_t sourceId = 0;  // the AudioSource's id; 0 for a clip at a point
-    bool oneShot = false;  // played on top of a source's own clip
-    bool atPoint = false;  // Audio::playClipAtPoint
-    float offset = 0;      // seconds into the clip at which it starts
+    bool oneShot = false;        // played on top of a source's own clip
+    bool atPoint = false;        // Audio::playClipAtPoint
+    float offset = 0;            // seconds into the clip at which it starts
 };
 
 // What the service sets every frame.

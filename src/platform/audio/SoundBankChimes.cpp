@@ -69,8 +69,8 @@ Buffer checkpoint(std::size_t frames) {
 // A soft two-note "bloop" for panels opening, with a faint breath of air.
 Buffer dialog(std::size_t frames) {
     Buffer b(frames, 0.0f);
-    strike(b, 0.0f, midiToHz(81), 0.8f, kBar, 3, 0.003f);     // A5
-    strike(b, 0.075f, midiToHz(88), 1.0f, kBar, 3, 0.003f);   // E6
+    strike(b, 0.0f, midiToHz(81), 0.8f, kBar, 3, 0.003f);    // A5
+    strike(b, 0.075f, midiToHz(88), 1.0f, kBar, 3, 0.003f);  // E6
     Noise rng(53);
     Biquad air = Biquad::bandpass(kRate, 2200, 0.9f);
     for (std::size_t i = 0; i < frames; ++i) {

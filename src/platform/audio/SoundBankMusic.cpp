@@ -65,7 +65,10 @@ public:
     // The reverb send runs at half rate and the ducking envelope at 1/16: both are smooth, and
     // the whole mix must stay small in memory.
     explicit Mixer(std::size_t frames)
-        : frames_(frames), out(frames * 2, 0.0f), reverbSend(frames / 2 + 1, 0.0f), delaySend(frames, 0.0f),
+        : frames_(frames),
+          out(frames * 2, 0.0f),
+          reverbSend(frames / 2 + 1, 0.0f),
+          delaySend(frames, 0.0f),
           duck_(frames / 16 + 1, 1.0f) {}
     std::size_t frames() const { return frames_; }
     float duck(std::size_t i) const { return duck_[i / 16]; }
@@ -176,8 +179,10 @@ void drums(Mixer& m) {
                     m.dip(t + i, 1.0f - 0.35f * expDecay(static_cast<float>(i) / kRate, 0.12f));
             }
             if (step == 4 || step == 12) mixIn(m, t, s.get(snareSound, 0, 0), 0.55f, -0.05f, 0.25f);
-            if (lastBar && step >= 13) mixIn(m, t, s.get(snareSound, 0, 0), 0.55f * (0.5f + 0.15f * (step - 13)), -0.05f, 0.25f);
-            if (step % 2 == 0) mixIn(m, t, s.get(hatSound, hatVariant++ % 4, 0.025f), step % 4 == 0 ? 0.15f : 0.22f, 0.3f, 0.05f);
+            if (lastBar && step >= 13)
+                mixIn(m, t, s.get(snareSound, 0, 0), 0.55f * (0.5f + 0.15f * (step - 13)), -0.05f, 0.25f);
+            if (step % 2 == 0)
+                mixIn(m, t, s.get(hatSound, hatVariant++ % 4, 0.025f), step % 4 == 0 ? 0.15f : 0.22f, 0.3f, 0.05f);
             if (bar >= 4 && step % 2 == 1) mixIn(m, t, s.get(hatSound, hatVariant++ % 4, 0.015f), 0.08f, 0.4f, 0.05f);
             if (step == 14 && bar % 2 == 1 && !lastBar) mixIn(m, t, s.get(hatSound, 5, 0.12f), 0.18f, 0.3f, 0.05f);
         }
@@ -256,7 +261,8 @@ Buffer arpNote(int midi, float) {
     Biquad lp = Biquad::lowpass(kRate, 2800);
     for (std::size_t i = 0; i < b.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
-        b[i] = lp.process(0.6f * osc.triangle(hz, kRate) + 0.25f * osc.square(hz, kRate, 0.25f)) * percussive(t, 0.002f, 0.07f);
+        b[i] = lp.process(0.6f * osc.triangle(hz, kRate) + 0.25f * osc.square(hz, kRate, 0.25f)) *
+               percussive(t, 0.002f, 0.07f);
     }
     return b;
 }
@@ -267,7 +273,8 @@ void arpeggio(Mixer& m) {
     for (std::size_t bar = 4; bar < kMusicBars; ++bar)
         for (int step = 0; step < 16; ++step) {
             const float accent = step % 4 == 0 ? 1.0f : 0.7f;
-            mixIn(m, at(bar, 0.25f * step), s.get(arpNote, kBars[bar]->arp[order[step % 8]], 0), 0.09f * accent, 0.35f, 0.15f, 0.2f);
+            mixIn(m, at(bar, 0.25f * step), s.get(arpNote, kBars[bar]->arp[order[step % 8]], 0), 0.09f * accent, 0.35f,
+                  0.15f, 0.2f);
         }
 }
 

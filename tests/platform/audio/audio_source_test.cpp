@@ -95,14 +95,11 @@ TEST_F(AudioTest, LinearRollOffMuteAndListenerVolume) {
         bool mute;
         float listenerVolume, gain;
     } cases[] = {
-        {1, 1, 2, 12, false, 1, 1},       // inside minDistance
-        {1, 2, 2, 12, false, 1, 1},
-        {1, 7, 2, 12, false, 1, 0.5f},    // half way
-        {1, 12, 2, 12, false, 1, 0},
-        {1, 40, 2, 12, false, 1, 0},      // beyond maxDistance
-        {0, 40, 2, 12, false, 1, 1},      // 2D ignores distance
-        {0.5f, 7, 2, 12, false, 1, 0.75f},
-        {1, 7, 2, 12, true, 1, 0},        // muted keeps playing silently
+        {1, 1, 2, 12, false, 1, 1},                                          // inside minDistance
+        {1, 2, 2, 12, false, 1, 1},          {1, 7, 2, 12, false, 1, 0.5f},  // half way
+        {1, 12, 2, 12, false, 1, 0},         {1, 40, 2, 12, false, 1, 0},    // beyond maxDistance
+        {0, 40, 2, 12, false, 1, 1},                                         // 2D ignores distance
+        {0.5f, 7, 2, 12, false, 1, 0.75f},   {1, 7, 2, 12, true, 1, 0},      // muted keeps playing silently
         {0, 0, 1, 500, false, 0.25f, 0.25f},
     };
     ctx.runFrames(1);
@@ -130,7 +127,7 @@ TEST_F(AudioTest, ListenerFollowsTheMainCameraAndPansPositionalSounds) {
     crowd->play();
     ctx.runFrames(1);
     EXPECT_EQ(audio->listenerPosition(), Vec3(0, 0, -10));
-    EXPECT_LT(live("crowd_ooh")->mix.pan.x, -0.3f);  // the crowd at x = -4 is to the left
+    EXPECT_LT(live("crowd_ooh")->mix.pan.x, -0.3f);              // the crowd at x = -4 is to the left
     EXPECT_FLOAT_EQ(live("engine")->mix.pan.magnitude(), 0.0f);  // 2D
     ctx.find("Camera")->transform().setPosition({-8, 0, -1});
     ctx.runFrames(1);

@@ -14,7 +14,7 @@
 namespace vt {
 namespace {
 
-const char* kNames[] = {"engine", "music", "bone_crack", "hit", "crowd_ooh", "crowd_cheer",
+const char* kNames[] = {"engine",      "music",     "bone_crack", "hit",    "crowd_ooh", "crowd_cheer",
                         "star_pickup", "explosion", "checkpoint", "dialog", "click"};
 
 // One bank for the whole file: synthesis is the slow part.
@@ -123,7 +123,8 @@ TEST(SoundBank, SynthesisIsDeterministicWhetherLazyOrInBackground) {
 // temporary folder that is removed. Reading them back checks the writer and reader.
 TEST(SoundBank, ClipsDumpToWavFilesThatReadBackExactly) {
     const char* dir = std::getenv("VANTREL_SOUND_DUMP_DIR");
-    std::filesystem::path out = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vantrel-sounds-test";
+    std::filesystem::path out =
+        dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vantrel-sounds-test";
     std::filesystem::create_directories(out);
     for (const char* name : kNames) {
         const std::string path = (out / (std::string(name) + ".wav")).string();
@@ -134,8 +135,10 @@ TEST(SoundBank, ClipsDumpToWavFilesThatReadBackExactly) {
         EXPECT_EQ(back->sampleRate, 44100);
         EXPECT_EQ(back->samples, bank().pcm(name)->samples) << path;
     }
-    if (!dir) std::filesystem::remove_all(out);
-    else std::printf("sound bank written to %s\n", out.c_str());
+    if (!dir)
+        std::filesystem::remove_all(out);
+    else
+        std::printf("sound bank written to %s\n", out.c_str());
     EXPECT_FALSE(readWav((out / "missing.wav").string()).has_value());
     // Damaged files read as nothing rather than as noise or a crash.
     const std::string bad = (std::filesystem::temp_directory_path() / "vantrel-bad.wav").string();

@@ -23,7 +23,8 @@ std::filesystem::path recordingDir() {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("vantrel-openal-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        std::ofstream(d / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = " << (d / "out.wav").string() << "\n";
+        std::ofstream(d / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = "
+                                         << (d / "out.wav").string() << "\n";
         ::setenv("ALSOFT_CONF", (d / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
         return d;
@@ -35,7 +36,8 @@ std::filesystem::path recordingDir() {
 double rms(const ClipPcm& pcm, std::size_t from) {
     double sq = 0;
     std::size_t n = 0;
-    for (std::size_t i = from; i < pcm.samples.size(); ++i, ++n) sq += (pcm.samples[i] / 32768.0) * (pcm.samples[i] / 32768.0);
+    for (std::size_t i = from; i < pcm.samples.size(); ++i, ++n)
+        sq += (pcm.samples[i] / 32768.0) * (pcm.samples[i] / 32768.0);
     return n ? std::sqrt(sq / n) : 0;
 }
 
@@ -59,7 +61,8 @@ TEST(OpenAlBackend, WaveDeviceRecordsWhatIsPlayed) {
         src.loop = true;
         src.clip = "engine";
         // Synthesis runs on worker threads; wait for the clip rather than time it.
-        for (int i = 0; i < 500 && !audio.bank().ready("engine"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !audio.bank().ready("engine"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(audio.bank().ready("engine"));
         runRealTime(e, 0.3);  // silence first
         src.play();
