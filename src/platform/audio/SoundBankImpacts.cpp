@@ -41,7 +41,7 @@ Buffer boneCrack(std::size_t frames) {
     }
     // Thud of the body behind it.
     Oscillator thud;
-    for (std::size_t i = 0; i < seconds(0.3) && i < frames; ++i) {
+    for (std::size_t i = 0; i < frames; ++i) {
         float t = static_cast<float>(i) / kRate;
         b[i] += 0.45f * thud.sine(60 + 45 * expDecay(t, 0.04f), kRate) * percussive(t, 0.003f, 0.07f);
     }
