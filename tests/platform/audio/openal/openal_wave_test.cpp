@@ -31,7 +31,13 @@ std::filesystem::path recordingDir() {
     }();
     return dir;
 }
-[[maybe_unused]] const auto kConfigured = recordingDir();
+// Set up before any test (and any OpenAL call); removed when the tests are done.
+class RecordingDir : public ::testing::Environment {
+public:
+    RecordingDir() { recordingDir(); }
+    void TearDown() override { std::filesystem::remove_all(recordingDir()); }
+};
+[[maybe_unused]] ::testing::Environment* const kRecordingDir = ::testing::AddGlobalTestEnvironment(new RecordingDir);
 
 double rms(const ClipPcm& pcm, std::size_t from) {
     double sq = 0;
@@ -78,7 +84,6 @@ TEST(OpenAlBackend, WaveDeviceRecordsWhatIsPlayed) {
     head.samples.resize(quietEnd);
     EXPECT_LT(rms(head, 0), 0.001);
     EXPECT_GT(rms(*pcm, pcm->samples.size() - static_cast<std::size_t>(pcm->sampleRate * 0.3) * pcm->channels), 0.02);
-    std::filesystem::remove(wav);
 }
 
 TEST(OpenAlBackend, MissingDeviceRunsSilentWithOneLogLine) {
