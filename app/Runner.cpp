@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "Replay.h"
 #include "backends.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
@@ -23,6 +24,7 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
+    if (!applyReplayOptions(options_, error)) return false;
     vt::EngineConfig cfg;
     cfg.contentDir = options_.contentDir;
     cfg.seed = options_.seed;
@@ -49,7 +51,7 @@ bool Runner::init(std::string& error) {
         error = "vantrel: " + err;
         return false;
     }
-    return true;
+    return attachReplay(*this, error);
 }
 
 void Runner::step() {
@@ -62,6 +64,7 @@ void Runner::step() {
         dt = lastTicks_ == 0 ? 1.0f / 60.0f : static_cast<float>(now - lastTicks_);
         lastTicks_ = now;
     }
+    if (frameTime) dt = frameTime(dt);
     engine_->frame(dt);
     if (afterFrame) afterFrame(*this);
 }

@@ -31,6 +31,8 @@ public:
 
     // Hooks that later layers use to add per-run behaviour (replays, screenshots).
     std::function<void(Runner&)> afterFrame;
+    // Gets the frame time the runner measured and returns the one to run (replays substitute theirs).
+    std::function<float(float)> frameTime;
 
 private:
     Options options_;

@@ -1,10 +1,13 @@
 #include "backends.h"
 
+#include "Replay.h"
+
 #include <SDL.h>
 
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/store/SettingsStore.h"
 
@@ -26,7 +29,7 @@ std::string dataDirectory(const Options& options) {
 }  // namespace
 
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error) {
-    // physics:
+    engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";
@@ -45,7 +48,9 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
 bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
     // input (scripted), then the UI, which routes this frame's touches after the input took them:
-    auto input = std::make_shared<vt::ScriptedInput>();
+    // A replay answers each frame with the recorded input (Replay.h).
+    auto input = options.replay.empty() ? std::make_shared<vt::ScriptedInput>() : makeReplayInput(options, error);
+    if (!input) return false;
     if (!options.script.empty() && !input->loadScriptFile(options.script, error)) {
         error = "vantrel: " + error;
         return false;
@@ -60,7 +65,16 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
 bool installWindowBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
     // input (SDL), then the UI (the renderer draws it as a vt::UiDrawSource):
-    engine.provide<vt::Input>(std::make_shared<vt::SdlInput>(engine));
+    if (options.replay.empty()) {
+        engine.provide<vt::Input>(std::make_shared<vt::SdlInput>(engine));
+    } else {
+        // Replaying: SDL still takes the window's events (quit, focus, resizes) and is reachable as
+        // service<vt::SdlInput>(), but the game reads the recorded frames.
+        engine.provide<vt::SdlInput>(std::make_shared<vt::SdlInput>(engine));
+        auto replay = makeReplayInput(options, error);
+        if (!replay) return false;
+        engine.provide<vt::Input>(replay);
+    }
     engine.provide<vt::UiSystem>(std::make_shared<vt::UiSystem>(engine));
     // renderer (GL window):
     engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));

@@ -1,0 +1,117 @@
+#include "Replay.h"
+
+#include <cstdio>
+
+#include "ReplayFile.h"
+#include "Runner.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scene/SceneManager.h"
+
+namespace app {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The recorder lives as long as the runner's hooks that hold it.
+struct Recorder {
+    ReplayWriter writer;
+    float pendingDt = 0;
+    ~Recorder() {
+        std::string error;
+        if (!writer.close(error)) std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+    }
+};
+
+struct Player {
+    std::vector<float> dts;
+    std::size_t next = 0;
+};
+
+}  // namespace
+
+bool applyReplayOptions(Options& options, std::string& error) {
+    if (options.replay.empty()) return true;
+    auto replay = readReplay(options.replay, error);
+    if (!replay) {
+        error = "vantrel: " + error;
+        return false;
+    }
+    const ReplayHeader& h = replay->header;
+    if (!options.scene.empty() && !sameName(options.scene, h.scene)) {
+        error = "vantrel: the replay was recorded in scene '" + h.scene + "', not '" + options.scene + "'";
+        return false;
+    }
+    options.scene = h.scene;
+    options.seed = h.seed;
+    options.level = h.level;
+    options.bike = h.bike;
+    return true;
+}
+
+std::shared_ptr<vt::ScriptedInput> makeReplayInput(const Options& options, std::string& error) {
+    auto replay = readReplay(options.replay, error);
+    if (!replay) {
+        error = "vantrel: " + error;
+        return nullptr;
+    }
+    auto input = std::make_shared<vt::ScriptedInput>();
+    for (std::size_t i = 0; i < replay->frames.size(); ++i)
+        input->setFrame(static_cast<long long>(i), std::move(replay->frames[i].input));
+    return input;
+}
+
+bool attachReplay(Runner& runner, std::string& error) {
+    const Options& o = runner.options();
+    vt::Engine& engine = runner.engine();
+    if (!o.record.empty()) {
+        auto* input = engine.service<vt::Input>();
+        if (!input) {
+            error = "vantrel: --record needs an input backend";
+            return false;
+        }
+        ReplayHeader h;
+        h.scene = engine.scenes().currentName();
+        h.seed = o.seed;
+        h.level = o.level;
+        h.bike = o.bike;
+        auto rec = std::make_shared<Recorder>();
+        if (!rec->writer.open(o.record, h, error)) {
+            error = "vantrel: " + error;
+            return false;
+        }
+        auto prevTime = runner.frameTime;
+        runner.frameTime = [rec, prevTime](float dt) {
+            rec->pendingDt = prevTime ? prevTime(dt) : dt;
+            return rec->pendingDt;
+        };
+        auto prevAfter = runner.afterFrame;
+        runner.afterFrame = [rec, input, prevAfter](Runner& r) {
+            rec->writer.add(rec->pendingDt, input->frame());
+            if (prevAfter) prevAfter(r);
+        };
+        return true;
+    }
+    if (!o.replay.empty()) {
+        auto replay = readReplay(o.replay, error);
+        if (!replay) {
+            error = "vantrel: " + error;
+            return false;
+        }
+        auto player = std::make_shared<Player>();
+        for (const ReplayFrame& f : replay->frames) player->dts.push_back(f.dt);
+        runner.frameTime = [player](float dt) {
+            return player->next < player->dts.size() ? player->dts[player->next++] : dt;
+        };
+        runner.setStopCondition([player](vt::Engine&) { return player->next >= player->dts.size(); });
+        if (player->dts.empty()) runner.setStopCondition([](vt::Engine&) { return true; });
+    }
+    return true;
+}
+
+}  // namespace app
