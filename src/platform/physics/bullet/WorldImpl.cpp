@@ -1,0 +1,169 @@
+#include "platform/physics/bullet/WorldImpl.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/Convert.h"
+
+namespace vt::physics_detail {
+
+ColliderRec::~ColliderRec() = default;
+BodyRec::~BodyRec() = default;
+
+WorldImpl* worldFor(const Component& c) {
+    GameObject& o = c.gameObject();
+    if (!o.world().hasEngine()) return nullptr;
+    auto* pw = o.world().engine().service<PhysicsWorld>();
+    return pw ? &pw->impl() : nullptr;
+}
+
+WorldImpl::WorldImpl(Engine& e) : engine(e) {
+    installGlobalCallbacks();
+    const auto& project = e.project();
+    auto section = project.is_object() && project.contains("physics") ? project["physics"] : nlohmann::json();
+    settings = PhysicsSettings::fromJson(section, e.log());
+
+    world.setGravity(toBt(settings.gravity));
+    btContactSolverInfo& si = world.getSolverInfo();
+    si.m_numIterations = settings.solverIterations;
+    si.m_erp = settings.erp;
+    si.m_erp2 = settings.contactErp;
+    si.m_frictionERP = settings.contactErp;
+    si.m_splitImpulse = settings.splitImpulse ? 1 : 0;
+    // Static colliders are put to sleep; their bounds are updated when they move, not every step.
+    world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&overlapFilter);
+
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
+    fixedBody = std::make_unique<btRigidBody>(info);
+
+    collides.fill(0xffffffffu);
+    for (auto& [a, b] : settings.ignoreLayerCollisions) {
+        int ia = e.layers().index(a), ib = e.layers().index(b);
+        if (ia < 0 || ib < 0) {
+            e.log().write("PHYSICS: project.json physics.ignoreLayerCollisions: no layer named '" + (ia < 0 ? a : b) +
+                          "'");
+            continue;
+        }
+        setLayerIgnore(ia, ib, true);
+    }
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& j : joints) {
+        dropConstraint(*j);
+        if (j->comp) j->comp->rec_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        if (c->co && c->inWorld) world.removeCollisionObject(c->co.get());
+        if (c->comp) c->comp->rec_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->rb && b->inWorld) world.removeRigidBody(b->rb.get());
+        if (b->comp) b->comp->rec_ = nullptr;
+    }
+    dynamicBodies.clear();
+    joints.clear();
+    bodies.clear();
+    colliders.clear();
+}
+
+void WorldImpl::addBody(Rigidbody& c) {
+    auto r = std::make_unique<BodyRec>(this);
+    r->comp = &c;
+    r->object = &c.gameObject();
+    r->id = c.id();
+    c.rec_ = r.get();
+    bodies.push_back(std::move(r));
+    topologyDirty = true;
+}
+
+void WorldImpl::removeBody(Rigidbody& c) {
+    BodyRec* r = c.rec_;
+    if (!r) return;
+    r->dead = true;
+    r->comp = nullptr;
+    c.rec_ = nullptr;
+    topologyDirty = true;
+}
+
+void WorldImpl::addCollider(Collider& c) {
+    auto r = std::make_unique<ColliderRec>(this);
+    r->comp = &c;
+    r->object = &c.gameObject();
+    r->id = c.id();
+    r->kind = c.shapeKind();
+    r->layer = r->object->layer();
+    c.rec_ = r.get();
+    colliders.push_back(std::move(r));
+    topologyDirty = true;
+}
+
+void WorldImpl::removeCollider(Collider& c) {
+    ColliderRec* r = c.rec_;
+    if (!r) return;
+    exitPairsOf(*r);
+    r->dead = true;
+    r->comp = nullptr;
+    r->object = nullptr;
+    c.rec_ = nullptr;
+    topologyDirty = true;
+}
+
+void WorldImpl::refreshCollider(Collider& c) {
+    if (!c.rec_) return;
+    c.rec_->shapeStale = true;
+    c.rec_->kind = c.shapeKind();
+    topologyDirty = true;
+}
+
+void WorldImpl::addJoint(Joint& c) {
+    auto r = std::make_unique<JointRec>();
+    r->comp = &c;
+    r->id = c.id();
+    r->kind = c.jointKind();
+    c.rec_ = r.get();
+    joints.push_back(std::move(r));
+}
+
+void WorldImpl::removeJoint(Joint& c) {
+    JointRec* r = c.rec_;
+    if (!r) return;
+    r->dead = true;
+    r->comp = nullptr;
+    c.rec_ = nullptr;
+}
+
+void WorldImpl::step(float dt) {
+    sync();
+    driveJoints(dt);
+    capturePreStep();
+    world.stepSimulation(dt, 0, dt);
+    ++steps;
+    writebackPoses();
+    gatherAndDispatch();
+}
+
+BodyRec* WorldImpl::bodyOf(const Owner* o) {
+    if (!o) return nullptr;
+    if (o->kind == OwnerKind::Body) return static_cast<BodyRec*>(const_cast<Owner*>(o));
+    return static_cast<const ColliderRec*>(o)->body;
+}
+
+ColliderRec* WorldImpl::colliderAt(const btCollisionObject* o, int index) const {
+    auto* owner = static_cast<Owner*>(o->getUserPointer());
+    if (!owner) return nullptr;
+    if (owner->kind == OwnerKind::Collider) return static_cast<ColliderRec*>(owner);
+    auto* b = static_cast<BodyRec*>(owner);
+    if (b->direct) return b->solids.empty() ? nullptr : b->solids[0];
+    if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
+    return b->solids[static_cast<std::size_t>(index)];
+}
+
+}  // namespace vt::physics_detail

@@ -1,0 +1,152 @@
+#pragma once
+// The physics world's inside: Bullet objects and the records behind them. Private to the layer;
+// the step's stages are listed in platform/physics/PhysicsWorld.h.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
+#include "platform/physics/bullet/Filters.h"
+#include "platform/physics/bullet/Records.h"
+
+namespace vt {
+class Engine;
+class Component;
+class Collider;
+class Rigidbody;
+class Joint;
+class Behaviour;
+struct Collision;
+}  // namespace vt
+
+namespace vt::physics_detail {
+
+// A pair of colliders touching (or overlapping, for triggers) after a step; lo has the lower id.
+struct PairKey {
+    std::uint64_t lo = 0, hi = 0;
+    bool trigger = false;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairState {
+    PairKey key;
+    ColliderRec* lo = nullptr;
+    ColliderRec* hi = nullptr;
+    bool entered = false;  // its enter / begin was delivered
+};
+
+// One contact point of a pair, oriented from hi toward lo.
+struct Touch {
+    PairKey key;
+    ColliderRec* lo;
+    ColliderRec* hi;
+    btVector3 onLo, onHi;  // points on each surface
+    btVector3 normal;      // from hi toward lo
+    float distance;
+    float impulse;
+};
+
+class WorldImpl {
+public:
+    explicit WorldImpl(Engine& engine);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Component hooks.
+    void addBody(Rigidbody& c);
+    void removeBody(Rigidbody& c);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void refreshCollider(Collider& c);
+    void addJoint(Joint& c);
+    void removeJoint(Joint& c);
+    // Applies changed scene fields of a body now (before a force or velocity call uses them).
+    void applyBodyFields(BodyRec& b, bool all);
+
+    void step(float dt);
+
+    // Filtering.
+    bool layersTouch(std::uint32_t a, std::uint32_t b) const;
+    bool collidersMayTouch(const ColliderRec& a, const ColliderRec& b) const;
+    bool isIgnored(std::uint64_t a, std::uint64_t b) const;
+    void setLayerIgnore(int a, int b, bool ignore);
+    void setColliderIgnore(const Collider& a, const Collider& b, bool ignore);
+    // The collider of a Bullet object (a child index for compounds), or null.
+    ColliderRec* colliderAt(const btCollisionObject* o, int index) const;
+    static BodyRec* bodyOf(const Owner* o);
+
+    Engine& engine;
+    PhysicsSettings settings;
+
+    // Bullet, in construction order.
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic; read by the world's hooks
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, dynamicBodies};
+    OverlapFilter overlapFilter;
+    std::unique_ptr<btRigidBody> fixedBody;  // the world side of joints without a connected body
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // enable order
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    std::vector<BodyRec*> writeback;  // dynamic bodies, parents before children
+    bool topologyDirty = false;
+    bool bodyListDirty = false;
+
+    std::array<std::uint32_t, 32> collides{};                           // bit j of collides[i]: layers i and j touch
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // sorted, (low id, high id)
+
+    std::vector<PairState> pairs;  // sorted by key
+    long long steps = 0;
+
+private:
+    // Sync (WorldSync.cpp).
+    void sync();
+    void scanColliders();
+    void rebuildTopology();
+    void detach(ColliderRec& r);
+    void placeStatic(ColliderRec& r);
+    void buildBody(BodyRec& b);
+    void placeAttachedTriggers(BodyRec& b);
+    void teleportIfMoved(BodyRec& b);
+    void writebackPoses();
+    void refreshBodyLists();
+    BodyRec* findBody(const Collider& c) const;
+    void applyMaterial(BodyRec& b);
+    void cleanPairs(btCollisionObject* o);
+    void cleanPairsWithLayers(std::uint32_t bits);
+    void capturePreStep();
+    // Shapes and mass (WorldShapes.cpp).
+    bool buildShape(ColliderRec& r, bool onBody);
+    void computeMass(BodyRec& b);
+    // Joints (WorldJoints.cpp).
+    void syncJoints();
+    void buildJoint(JointRec& j);
+    void dropConstraint(JointRec& j);
+    void driveJoints(float dt);
+    // Contacts (WorldContacts.cpp).
+    void gatherAndDispatch();
+    void exitPairsOf(ColliderRec& r);
+    void deliverTrigger(const PairState& p, bool enter);
+    void deliverCollision(const PairState& p, const std::vector<Touch>& touches, std::size_t first, std::size_t count);
+
+public:
+    // Contact delivery to one side: the collider's object, then its body's object if different.
+    void forEachReceiver(ColliderRec& side, const std::function<void(Behaviour&)>& fn);
+    PairState* findPair(const PairKey& k);
+};
+
+// The world a component talks to, or null when its engine has no physics world.
+WorldImpl* worldFor(const Component& c);
+
+}  // namespace vt::physics_detail

@@ -1,0 +1,206 @@
+// Joints: built once both bodies are in the world, dropped when either leaves, driven every step.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/Pose.h"
+#include "platform/physics/bullet/WorldImpl.h"
+
+namespace vt::physics_detail {
+
+namespace {
+
+constexpr float kDeg = 3.14159265358979f / 180.0f;
+
+// An orthonormal basis whose column `primaryColumn` is `primary` and whose next column follows
+// `secondary` as closely as it can.
+btMatrix3x3 basisFrom(btVector3 primary, btVector3 secondary, int primaryColumn) {
+    if (primary.fuzzyZero()) primary = btVector3(1, 0, 0);
+    primary.normalize();
+    secondary -= primary * primary.dot(secondary);
+    if (secondary.fuzzyZero()) {
+        secondary = std::fabs(primary.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
+        secondary -= primary * primary.dot(secondary);
+    }
+    secondary.normalize();
+    btVector3 third = primary.cross(secondary);
+    btVector3 cols[3];
+    cols[primaryColumn] = primary;
+    cols[(primaryColumn + 1) % 3] = secondary;
+    cols[(primaryColumn + 2) % 3] = third;
+    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
+                       cols[1].z(), cols[2].z());
+}
+
+btVector3 scaled(Vec3 v, Vec3 s) { return btVector3(v.x * s.x, v.y * s.y, v.z * s.z); }
+
+}  // namespace
+
+void WorldImpl::dropConstraint(JointRec& j) {
+    if (j.constraint && j.inWorld) world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.inWorld = false;
+    j.own = nullptr;
+    j.connected = nullptr;
+}
+
+void WorldImpl::syncJoints() {
+    for (auto& j : joints) {
+        if (j->dead) {
+            dropConstraint(*j);
+            continue;
+        }
+        // A different connected body means new frames.
+        Rigidbody* con = j->comp->connectedBody.get();
+        if (j->framesKnown && con != j->connectedComp && !(j->hadConnected && !con)) {
+            dropConstraint(*j);
+            j->framesKnown = false;
+            j->inert = false;
+        }
+        if (!j->inWorld) buildJoint(*j);
+    }
+    joints.erase(std::remove_if(joints.begin(), joints.end(), [](auto& j) { return j->dead; }), joints.end());
+}
+
+void WorldImpl::buildJoint(JointRec& j) {
+    if (j.inert) return;
+    Joint& c = *j.comp;
+    Rigidbody* ownComp = c.gameObject().getComponent<Rigidbody>();
+    BodyRec* own = ownComp ? ownComp->rec_ : nullptr;
+    if (!own || !own->inWorld) return;
+    Rigidbody* conComp = c.connectedBody.get();
+    if (j.framesKnown && j.hadConnected && !conComp) {
+        j.inert = true;  // the connected body was destroyed: the joint is gone for good
+        return;
+    }
+    BodyRec* con = conComp ? conComp->rec_ : nullptr;
+    if (conComp && (!con || !con->inWorld)) return;
+    if (con == own) {
+        engine.log().write("PHYSICS: " + std::string(c.typeName()) + " on '" + c.gameObject().path() +
+                           "' is connected to its own body; ignored");
+        j.inert = true;
+        return;
+    }
+
+    if (!j.framesKnown) {
+        Transform& tf = c.transform();
+        int primaryColumn = j.kind == JointKind::Hinge ? 2 : 0;
+        btVector3 secondary(0, 1, 0);
+        if (auto* cj = dynamic_cast<ConfigurableJoint*>(&c)) secondary = toBt(cj->secondaryAxis);
+        j.frameOwn = btTransform(basisFrom(toBt(c.axis), secondary, primaryColumn), scaled(c.anchor, tf.lossyScale()));
+        btTransform w = worldPose(tf) * j.frameOwn;
+        if (con) {
+            Transform& ctf = con->object->transform();
+            j.frameConnected = worldPose(ctf).inverse() * w;
+            if (!c.autoConfigureConnectedAnchor)
+                j.frameConnected.setOrigin(scaled(c.connectedAnchor, ctf.lossyScale()));
+        } else {
+            j.frameConnected = w;
+            if (!c.autoConfigureConnectedAnchor) j.frameConnected.setOrigin(toBt(c.connectedAnchor));
+        }
+        if (c.autoConfigureConnectedAnchor) {
+            btVector3 o = j.frameConnected.getOrigin();
+            c.connectedAnchor = fromBt(con ? o / toBt(con->object->transform().lossyScale()) : o);
+        }
+        j.framesKnown = true;
+        j.hadConnected = conComp != nullptr;
+        j.connectedComp = conComp;
+    }
+    btTransform inOwn = btTransform(btMatrix3x3::getIdentity(), -own->com) * j.frameOwn;
+    btTransform inCon = con ? btTransform(btMatrix3x3::getIdentity(), -con->com) * j.frameConnected : j.frameConnected;
+    btRigidBody& a = con ? *con->rb : *fixedBody;
+    btRigidBody& b = *own->rb;
+    switch (j.kind) {
+        case JointKind::Hinge:
+            j.constraint = std::make_unique<btHingeConstraint>(a, b, inCon, inOwn, false);
+            break;
+        case JointKind::Configurable:
+            j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, inCon, inOwn, RO_XYZ);
+            break;
+        case JointKind::Fixed:
+            j.constraint = std::make_unique<btFixedConstraint>(a, b, inCon, inOwn);
+            break;
+    }
+    j.own = own;
+    j.connected = con;
+    world.addConstraint(j.constraint.get(), !c.enableCollision);
+    j.inWorld = true;
+    // Contacts the two bodies already had must not linger once they may no longer touch.
+    if (!c.enableCollision && con) cleanPairs(own->rb.get());
+}
+
+void WorldImpl::driveJoints(float dt) {
+    for (auto& jp : joints) {
+        JointRec& j = *jp;
+        if (!j.inWorld || !j.comp) continue;
+        if (j.kind == JointKind::Hinge) {
+            auto& c = static_cast<HingeJoint&>(*j.comp);
+            auto& h = static_cast<btHingeConstraint&>(*j.constraint);
+            // Bullet measures the angle the other way round: ours is Bullet's negated.
+            if (c.useLimits)
+                h.setLimit(-c.limits.max * kDeg, -c.limits.min * kDeg);
+            else
+                h.setLimit(1, -1);
+            bool motor = c.useMotor;
+            float target = c.motor.targetVelocity * kDeg;
+            if (motor && c.motor.freeSpin) {
+                float v = c.velocity() * kDeg;
+                if ((target >= 0 && v >= target) || (target < 0 && v <= target)) motor = false;
+            }
+            h.enableAngularMotor(motor, -target, std::max(0.0f, c.motor.force) * dt);
+            if (c.useSpring && (c.spring.spring != 0 || c.spring.damper != 0)) {
+                float angle = c.angle() * kDeg, vel = c.velocity() * kDeg;
+                float torque = c.spring.spring * (c.spring.targetPosition * kDeg - angle) - c.spring.damper * vel;
+                btVector3 axis =
+                    (j.own->rb->getWorldTransform().getBasis() * h.getFrameOffsetB().getBasis()).getColumn(2);
+                j.own->rb->applyTorque(axis * torque);
+                if (j.connected) j.connected->rb->applyTorque(axis * -torque);
+            }
+        } else if (j.kind == JointKind::Configurable) {
+            auto& c = static_cast<ConfigurableJoint&>(*j.comp);
+            auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
+            const ConfigurableJointMotion motion[6] = {c.xMotion,        c.yMotion,        c.zMotion,
+                                                       c.angularXMotion, c.angularYMotion, c.angularZMotion};
+            const float lo[6] = {c.lowLinearLimit.x,        c.lowLinearLimit.y,      c.lowLinearLimit.z,
+                                 c.lowAngularXLimit * kDeg, -c.angularYLimit * kDeg, -c.angularZLimit * kDeg};
+            const float hi[6] = {c.highLinearLimit.x,        c.highLinearLimit.y,    c.highLinearLimit.z,
+                                 c.highAngularXLimit * kDeg, c.angularYLimit * kDeg, c.angularZLimit * kDeg};
+            const JointDrive* drive[6] = {&c.xDrive,        &c.yDrive,         &c.zDrive,
+                                          &c.angularXDrive, &c.angularYZDrive, &c.angularYZDrive};
+            btVector3 euler(0, 0, 0);
+            btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(toBt(c.targetRotation.normalized())), euler);
+            const float target[6] = {c.targetPosition.x, c.targetPosition.y, c.targetPosition.z,
+                                     euler.x(),          euler.y(),          euler.z()};
+            for (int i = 0; i < 6; ++i) {
+                switch (motion[i]) {
+                    case ConfigurableJointMotion::Locked:
+                        d.setLimit(i, 0, 0);
+                        break;
+                    case ConfigurableJointMotion::Limited:
+                        d.setLimit(i, std::min(lo[i], hi[i]), std::max(lo[i], hi[i]));
+                        break;
+                    case ConfigurableJointMotion::Free:
+                        d.setLimit(i, 1, -1);
+                        break;
+                }
+                bool spring = motion[i] != ConfigurableJointMotion::Locked &&
+                              (drive[i]->positionSpring > 0 || drive[i]->positionDamper > 0);
+                d.enableSpring(i, spring);
+                if (spring) {
+                    // limitIfNeeded=false: Bullet's "safety" limit silently softens stiff springs.
+                    d.setStiffness(i, std::max(0.0f, drive[i]->positionSpring), false);
+                    d.setDamping(i, std::max(0.0f, drive[i]->positionDamper), false);
+                    d.setEquilibriumPoint(i, target[i]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace vt::physics_detail
