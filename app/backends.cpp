@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/store/SettingsStore.h"
@@ -56,8 +60,14 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
         return false;
     }
     engine.provide<vt::Input>(input);
-    engine.provide<vt::UiSystem>(std::make_shared<vt::UiSystem>(engine));
+    auto ui = std::make_shared<vt::UiSystem>(engine);
+    engine.provide<vt::UiSystem>(ui);
     // renderer (null):
+    if (!options.screenshot.empty()) {
+        error = "vantrel: --screenshot needs the window (headless runs draw nothing)";
+        return false;
+    }
+    engine.provide<vt::Renderer>(std::make_shared<vt::NullRenderer>(engine)).addUiSource(*ui);
     engine.provide<vt::Audio>(vt::Audio::createSilent(engine));
     return true;
 }
@@ -75,8 +85,33 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         if (!replay) return false;
         engine.provide<vt::Input>(replay);
     }
-    engine.provide<vt::UiSystem>(std::make_shared<vt::UiSystem>(engine));
+    auto ui = std::make_shared<vt::UiSystem>(engine);
+    engine.provide<vt::UiSystem>(ui);
     // renderer (GL window):
+    vt::WindowOptions window;
+    window.vsync = options.vsync;
+    if (!options.screenshot.empty()) {
+        if (options.frames == 0) {
+            error = "vantrel: --screenshot needs at least one frame (--frames N)";
+            return false;
+        }
+        // Find an unwritable path now, not after the run.
+        if (std::FILE* f = std::fopen(options.screenshot.c_str(), "ab")) {
+            std::fclose(f);
+        } else {
+            error = "vantrel: cannot write the screenshot file '" + options.screenshot + "'";
+            return false;
+        }
+        window.screenshotPath = options.screenshot;
+        window.screenshotFrame = options.frames;
+    }
+    std::string windowError;
+    auto renderer = vt::createWindowRenderer(engine, window, windowError);
+    if (!renderer) {
+        error = "vantrel: no window: " + windowError;
+        return false;
+    }
+    engine.provide<vt::Renderer>(renderer).addUiSource(*ui);
     engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));
     return true;
 }
