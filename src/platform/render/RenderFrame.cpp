@@ -74,8 +74,8 @@ void buildRenderFrame(const World& world, Vec2 screen, RenderFrame& out) {
         if (sky->ambientFromSky) {
             Color top = skyMat.getColor("top", {0.22f, 0.47f, 0.82f, 1});
             Color bottom = skyMat.getColor("bottom", {0.55f, 0.62f, 0.58f, 1});
-            out.light.ambientSky = scaled(mix(horizon, top, 0.45f), 0.85f * k);
-            out.light.ambientGround = scaled(mix(bottom, horizon, 0.25f), 0.55f * k);
+            out.light.ambientSky = scaled(mix(horizon, top, 0.45f), 0.6f * k);
+            out.light.ambientGround = scaled(mix(bottom, horizon, 0.25f), 0.42f * k);
         } else {
             out.light.ambientSky = scaled(sky->ambientSky, k);
             out.light.ambientGround = scaled(sky->ambientGround, k);
@@ -88,8 +88,8 @@ void buildRenderFrame(const World& world, Vec2 screen, RenderFrame& out) {
     } else {
         Color top = skyMat.getColor("top", {0.22f, 0.47f, 0.82f, 1});
         Color bottom = skyMat.getColor("bottom", {0.55f, 0.62f, 0.58f, 1});
-        out.light.ambientSky = scaled(mix(horizon, top, 0.45f), 0.85f);
-        out.light.ambientGround = scaled(mix(bottom, horizon, 0.25f), 0.55f);
+        out.light.ambientSky = scaled(mix(horizon, top, 0.45f), 0.6f);
+        out.light.ambientGround = scaled(mix(bottom, horizon, 0.25f), 0.42f);
         out.fog.enabled = true;
         out.fog.color = horizon;
     }

@@ -32,7 +32,15 @@ bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
     if (!capturePixels(px, w, h, error)) return false;
-    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    return writePng(path, px, w, h, error);
+}
+
+bool Renderer::writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h, std::string& error) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        error = "no pixels to write";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
         error = "can't write '" + path + "'";
         return false;
     }

@@ -50,6 +50,10 @@ public:
     void setFpsOverlay(bool on) { fpsOverlay_ = on; }
     const RenderStats& stats() const { return stats_; }
 
+    // RGBA8 rows, top first, as a PNG file.
+    static bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
+                         std::string& error);
+
 protected:
     // Builds the frame's UI: every source, then the overlays.
     void buildUi(UiDrawList& out);

@@ -12,8 +12,14 @@ struct WindowOptions {
     bool vsync = true;
     bool resizable = true;
     bool hidden = false;  // tests and benchmarks that only read pixels back
-    int msaa = 4;         // samples, 0 = none (falls back to none when the driver refuses)
-    int shadowMapSize = 2048;
+    // Multisampling: samples, 0 = none, -1 = choose (4 on a GPU, none on software GL, where it
+    // doubles the frame time). Falls back to none when the driver refuses.
+    int msaa = -1;
+    int shadowMapSize = 0;  // pixels per side, 0 = choose (2048 on a GPU, 1024 on software GL)
+    // --screenshot: written from the frame drawn when the engine's frame count reaches
+    // screenshotFrame (or, with -1, the frame in which a quit was requested).
+    std::string screenshotPath;
+    long long screenshotFrame = -1;
 };
 
 }  // namespace vt

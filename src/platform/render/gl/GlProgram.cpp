@@ -31,10 +31,12 @@ GlProgram::~GlProgram() {
     if (id_ && gl::DeleteProgram) gl::DeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* name, const char* vertex, const char* fragment, bool gles, std::string& error) {
+bool GlProgram::build(const char* name, const char* vertex, const char* fragment, bool gles, std::string& error,
+                      const std::string& defines) {
     std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                               "precision mediump sampler2DShadow;\n"
                             : "#version 330 core\n";
+    head += defines;
     GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, error);
     if (!vs) return error = std::string(name) + ": " + error, false;
     GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment, error);

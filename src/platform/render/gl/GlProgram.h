@@ -15,7 +15,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    bool build(const char* name, const char* vertex, const char* fragment, bool gles, std::string& error);
+    // `defines` ("#define TEXTURED\n...") goes after the version line of both stages.
+    bool build(const char* name, const char* vertex, const char* fragment, bool gles, std::string& error,
+               const std::string& defines = "");
     void use() const { gl::UseProgram(id_); }
     GLint uniform(const char* name);
     GLuint id() const { return id_; }

@@ -26,7 +26,10 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     particles_ = std::make_unique<GlParticlePass>();
     ui_ = std::make_unique<GlUiPass>();
     const bool es = window_.gles();
-    if (!scene_->init(es, o.shadowMapSize, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
+    int shadowSize = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
+    screenshotPath_ = o.screenshotPath;
+    screenshotFrame_ = o.screenshotFrame;
+    if (!scene_->init(es, shadowSize, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
         !ui_->init(es, error))
         return false;
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
@@ -77,6 +80,17 @@ void GlRenderer::render() {
     buildRenderFrame(engine_.world(), screen_, frame_);
     buildUi(uiList_);
     drawFrame();
+    if (!screenshotPath_.empty() &&
+        (engine_.frames() == screenshotFrame_ || (screenshotFrame_ < 0 && engine_.quitRequested()))) {
+        std::string error;
+        std::vector<std::uint8_t> px;
+        int pw = 0, ph = 0;
+        if (!readBackBuffer(px, pw, ph, error) || !writePng(screenshotPath_, px, pw, ph, error))
+            engine_.log().write("RENDER: screenshot failed: " + error);
+        else
+            engine_.log().write("RENDER: screenshot written to " + screenshotPath_);
+        screenshotPath_.clear();
+    }
     window_.swap();
     stats_.frames++;
     if (stats_.frames % 300 == 0) resources_->collect();
@@ -124,6 +138,27 @@ void GlRenderer::drawFrame() {
     drawn_ = true;
 }
 
+bool GlRenderer::readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) {
+    width = static_cast<int>(screen_.x);
+    height = static_cast<int>(screen_.y);
+    std::vector<std::uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadBuffer(GL_BACK);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+        error = "reading pixels failed (GL error " + std::to_string(e) + ")";
+        return false;
+    }
+    // GL rows run bottom to top.
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
 bool GlRenderer::capturePixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) {
     if (!drawn_ || screen_.x <= 0 || screen_.y <= 0) {
         error = "no frame has been drawn yet";
@@ -132,22 +167,7 @@ bool GlRenderer::capturePixels(std::vector<std::uint8_t>& rgba, int& width, int&
     // Draw the current state again into the back buffer and read it before any swap.
     buildRenderFrame(engine_.world(), screen_, frame_);
     drawFrame();
-    width = static_cast<int>(screen_.x);
-    height = static_cast<int>(screen_.y);
-    std::vector<std::uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadBuffer(GL_BACK);
-    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
-        error = "reading pixels failed (GL error " + std::to_string(e) + ")";
-        return false;
-    }
-    rgba.resize(raw.size());
-    const std::size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    return true;
+    return readBackBuffer(rgba, width, height, error);
 }
 
 std::shared_ptr<Renderer> createWindowRenderer(Engine& engine, const WindowOptions& options, std::string& error) {

@@ -35,6 +35,7 @@ public:
 private:
     static int onEvent(void* self, SDL_Event* e);
     void drawFrame();
+    bool readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error);
 
     SdlGlWindow window_;
     // Destroyed before the window (and with it the GL context) goes.
@@ -50,6 +51,8 @@ private:
     bool toggleFps_ = false;
     bool watching_ = false;
     bool drawn_ = false;
+    std::string screenshotPath_;
+    long long screenshotFrame_ = -1;
 };
 
 }  // namespace vt

@@ -103,7 +103,8 @@ void GlResources::upload(GLuint tex, int w, int h, int channels, const std::uint
     GLenum format = channels == 1 ? GL_RED : GL_RGBA;
     gl::TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
     GLint mag = smooth ? GL_LINEAR : GL_NEAREST;
-    GLint min = smooth ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : GL_NEAREST;
+    // Nearest mip level: trilinear filtering costs a lot on software GL for little gain here.
+    GLint min = smooth ? (mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR) : GL_NEAREST;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;

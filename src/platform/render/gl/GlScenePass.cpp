@@ -25,7 +25,10 @@ GlScenePass::~GlScenePass() {
 
 bool GlScenePass::init(bool gles, int shadowMapSize, GlResources& resources, std::string& error) {
     resources_ = &resources;
-    if (!lit_.build("lit", shaders::litVertex, shaders::litFragment, gles, error)) return false;
+    for (int v = 0; v < 4; ++v) {
+        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "");
+        if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, gles, error, defines)) return false;
+    }
     if (!depth_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, gles, error)) return false;
     gl::GenBuffers(1, &instanceVbo_);
     resources.setInstanceBuffer(instanceVbo_);
@@ -253,19 +256,12 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
                            bool transparent) {
     if (refs_.empty()) return;
     upload();
-    lit_.use();
-    lit_.setMatrix("uViewProj", view.viewProjection.m);
-    setSceneUniforms(lit_, frame, view);
-    lit_.set("uTex", 0);
-    lit_.set("uShadowMap", 1);
     gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);  // always a depth texture, even when unused
-    lit_.setMatrix("uShadowMatrix", shadow.matrix.m);
-    lit_.set("uShadowTexel", shadow.texelUv, shadow.texelWorld);
-    lit_.set("uShadowCenter", shadow.center.x, shadow.center.y, shadow.center.z);
-    lit_.set("uShadowRadius", shadow.radius);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
 
+    bool ready[4] = {false, false, false, false};
+    GlProgram* current = nullptr;
     int lastFlags = -1;
     GLuint lastTex = ~0u;
     std::size_t i = 0;
@@ -273,14 +269,30 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
         std::size_t j = i + 1;
         while (j < refs_.size() && sameRun(refs_[j], refs_[i])) ++j;
         const DrawRef& d = refs_[i];
+        const int variant = (d.texture ? 1 : 0) | ((shadow.enabled && !(d.flags & kNoShadow)) ? 2 : 0);
+        GlProgram& p = lit_[variant];
+        if (&p != current) {
+            current = &p;
+            p.use();
+            lastFlags = -1;
+            if (!ready[variant]) {
+                ready[variant] = true;
+                p.setMatrix("uViewProj", view.viewProjection.m);
+                setSceneUniforms(p, frame, view);
+                p.set("uTex", 0);
+                p.set("uShadowMap", 1);
+                p.setMatrix("uShadowMatrix", shadow.matrix.m);
+                p.set("uShadowSphere", shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius);
+                p.set("uShadowOffset", shadow.texelWorld);
+            }
+        }
         if (d.flags != lastFlags) {
             lastFlags = d.flags;
             if (d.flags & kDoubleSided)
                 gl::Disable(GL_CULL_FACE);
             else
                 gl::Enable(GL_CULL_FACE);
-            lit_.set("uUnlit", (d.flags & kUnlit) ? 1.0f : 0.0f);
-            lit_.set("uShadowOn", (shadow.enabled && !(d.flags & kNoShadow)) ? 1.0f : 0.0f);
+            p.set("uUnlit", (d.flags & kUnlit) ? 1.0f : 0.0f);
             if (transparent) {
                 if (d.flags & kAdditive)
                     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -288,10 +300,9 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
                     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             }
         }
-        if (d.texture != lastTex) {
+        if (d.texture && d.texture != lastTex) {
             lastTex = d.texture;
-            gl::BindTexture(GL_TEXTURE_2D, d.texture ? d.texture : resources_->white());
-            lit_.set("uHasTex", d.texture ? 1.0f : 0.0f);
+            gl::BindTexture(GL_TEXTURE_2D, d.texture);
         }
         const auto& range = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
         gl::BindVertexArray(d.mesh->vao);

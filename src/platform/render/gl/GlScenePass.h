@@ -63,7 +63,8 @@ private:
     void upload();
 
     GlResources* resources_ = nullptr;
-    GlProgram lit_, depth_;
+    GlProgram lit_[4];  // bit 0 textured, bit 1 shadowed
+    GlProgram depth_;
     GLuint instanceVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;

@@ -3,7 +3,10 @@
 namespace vt::shaders {
 
 // Instanced surfaces: per-instance model matrix, colour, texture offset/tiling, emission and
-// smoothness. Lighting: hemisphere ambient, one sun with a shadow map, a soft specular, fog.
+// smoothness. The low-poly meshes are flat-shaded, so lighting per vertex looks the same as per
+// pixel and keeps the pixel work small on software GL: hemisphere ambient, one sun, a soft
+// specular and fog in the vertex stage; the texture and the shadow-map lookup per pixel.
+// Variants: TEXTURED, SHADOWED.
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -15,13 +18,31 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUvST;
-layout(location = 10) in vec4 iEmission;
+layout(location = 10) in vec4 iEmission;   // rgb, smoothness
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform float uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFog;                 // start, end, on
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadowSphere;        // centre, radius
+uniform float uShadowOffset;       // world units of normal offset
+out vec4 vBase;
+out vec3 vAmbient;                 // light that shadows don't touch, plus emission
+out vec3 vSun;                     // sunlight (diffuse), before the shadow
+out vec3 vSpec;
+out vec3 vEmission;
+out float vFog;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
+#endif
+#ifdef SHADOWED
+out vec3 vShadow;
+out float vShadowFade;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -29,87 +50,77 @@ void main() {
     // Cofactor matrix: keeps normals perpendicular under non-uniform scale.
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cross(m[1], m[2]));
-    vNormal = cof * aNormal * sign(det);
-    vWorld = world.xyz;
+    vec3 n = normalize(cof * aNormal * sign(det));
+    vBase = aColor * iColor;
+    vEmission = iEmission.rgb;
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 v = normalize(uCamPos - world.xyz);
+    if (uUnlit > 0.5) {
+        vAmbient = vec3(1.0);
+        vSun = vec3(0.0);
+        vSpec = vec3(0.0);
+    } else {
+        vec3 hemi = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+        // A faint rim keeps silhouettes readable against a busy background.
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+        vAmbient = hemi * (1.0 + rim);
+        vSun = uSunColor * ndl;
+        float smoothness = iEmission.a;
+        vec3 h = normalize(l + v);
+        vSpec = uSunColor * (pow(max(dot(n, h), 0.0), mix(6.0, 90.0, smoothness)) * smoothness * ndl * 0.45);
+    }
+    float d = length(world.xyz - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vFog = uFog.z > 0.5 ? f * f * (3.0 - 2.0 * f) : 0.0;
+#ifdef TEXTURED
     vUv = aUv * iUvST.zw + iUvST.xy;
-    vColor = aColor * iColor;
-    vEmission = iEmission;
+#endif
+#ifdef SHADOWED
+    // Normal offset against acne on slopes turned away from the sun. The light's projection is
+    // orthographic, so the coordinates interpolate exactly.
+    vec3 p = world.xyz + n * (uShadowOffset * (1.5 + 2.0 * (1.0 - ndl)));
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    vShadow = s.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
+    vShadowFade = smoothstep(0.8, 1.0, length(world.xyz - uShadowSphere.xyz) / uShadowSphere.w);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* litFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in vec4 vBase;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vSpec;
+in vec3 vEmission;
+in float vFog;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
 uniform sampler2D uTex;
-uniform float uHasTex;
-uniform float uUnlit;
+#endif
+#ifdef SHADOWED
+in vec3 vShadow;
+in float vShadowFade;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowOn;
-uniform mat4 uShadowMatrix;
-uniform vec2 uShadowTexel;     // texel size in shadow-map uv, and in world units
-uniform vec3 uShadowCenter;
-uniform float uShadowRadius;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform float uShadowStrength;
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
-uniform vec3 uCamPos;
+#endif
 uniform vec3 uFogColor;
-uniform vec3 uFog;             // start, end, on
 out vec4 fragColor;
-
-float sunVisibility(vec3 n, float ndl) {
-    if (uShadowOn < 0.5) return 1.0;
-    // Normal offset against acne on slopes facing away from the sun.
-    vec3 p = vWorld + n * (uShadowTexel.y * (1.5 + 2.0 * (1.0 - ndl)));
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float bias = 0.0008;
-    float t = uShadowTexel.x * 0.75;
-    float v = texture(uShadowMap, vec3(c.xy + vec2(-t, -t), c.z - bias));
-    v += texture(uShadowMap, vec3(c.xy + vec2(t, -t), c.z - bias));
-    v += texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z - bias));
-    v += texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z - bias));
-    v *= 0.25;
-    // Fade out toward the edge of the shadowed region.
-    float edge = smoothstep(0.8, 1.0, length(vWorld - uShadowCenter) / uShadowRadius);
-    return mix(v, 1.0, edge);
-}
-
 void main() {
-    vec4 base = vColor;
-    if (uHasTex > 0.5) base *= texture(uTex, vUv);
-    vec3 color;
-    if (uUnlit > 0.5) {
-        color = base.rgb + vEmission.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 l = -uSunDir;
-        float ndl = max(dot(n, l), 0.0);
-        float vis = ndl > 0.0 ? sunVisibility(n, ndl) : 1.0;
-        float direct = ndl * mix(1.0, vis, uShadowStrength);
-        vec3 hemi = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-        vec3 v = normalize(uCamPos - vWorld);
-        float smoothness = vEmission.a;
-        vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(6.0, 90.0, smoothness)) * smoothness * direct;
-        // A faint rim keeps silhouettes readable against a busy background.
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        color = base.rgb * (hemi + uSunColor * direct + hemi * rim) + uSunColor * spec * 0.45 + vEmission.rgb;
-    }
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
-    }
-    fragColor = vec4(color, base.a);
+    vec4 base = vBase;
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    float vis = 1.0;
+#ifdef SHADOWED
+    vis = mix(1.0, mix(texture(uShadowMap, vShadow), 1.0, vShadowFade), uShadowStrength);
+#endif
+    vec3 color = base.rgb * (vAmbient + vSun * vis) + vSpec * vis + vEmission;
+    // Soft shoulder: highlights roll off instead of clipping to flat white.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + 0.2 * over / (over + 0.2);
+    fragColor = vec4(mix(color, uFogColor, vFog), base.a);
 }
 )";
 
@@ -131,73 +142,30 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The sky: one triangle over the screen at the far plane; colour from the view direction.
+// The sky: a dome around the camera with colours worked out per vertex on the CPU, plus sprites
+// (sun, clouds) and hill silhouettes, all at the far plane. Pixels only blend a shape mask.
 const char* skyVertex = R"(
-uniform vec3 uForward;
-uniform vec3 uRight;   // scaled by tan(fov/2) * aspect
-uniform vec3 uUp;      // scaled by tan(fov/2)
-out vec3 vDir;
+layout(location = 0) in vec3 aDir;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aShape;   // sprite corner (x, y in -1..1) and edge hardness
+uniform mat4 uViewRotProj;
+out vec4 vColor;
+out vec3 vShape;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vDir = uForward + p.x * uRight + p.y * uUp;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vColor = aColor;
+    vShape = aShape;
+    vec4 p = uViewRotProj * vec4(aDir, 1.0);
+    gl_Position = p.xyww;
 }
 )";
 
 const char* skyFragment = R"(
-in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec3 uSun;
-uniform vec3 uSunDir;      // where sunlight travels
-uniform vec3 uClouds;
-uniform vec3 uHills;
-uniform vec4 uParams;      // horizon blend, sun size, cloud cover, hill height
-uniform float uTime;
+in vec4 vColor;
+in vec3 vShape;
 out vec4 fragColor;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-
 void main() {
-    vec3 d = normalize(vDir);
-    float blend = max(uParams.x, 0.05);
-    vec3 col;
-    if (d.y >= 0.0) col = mix(uHorizon, uTop, pow(clamp(d.y / blend, 0.0, 1.0), 0.8));
-    else col = mix(uHorizon, uBottom, clamp(-d.y / (blend * 0.5), 0.0, 1.0));
-
-    // Soft cloud bands: noise on a plane high above, fading toward the horizon.
-    if (uParams.z > 0.0 && d.y > 0.0) {
-        vec2 uv = d.xz / (d.y + 0.12) * 1.4 + vec2(uTime * 0.01, 0.0);
-        float n = noise(uv) * 0.55 + noise(uv * 2.3 + 3.1) * 0.3 + noise(uv * 5.1 + 7.7) * 0.15;
-        float c = smoothstep(1.0 - uParams.z, 1.0 - uParams.z + 0.28, n) * smoothstep(0.0, 0.18, d.y);
-        col = mix(col, uClouds, c * 0.85);
-    }
-
-    // Distant hills: a silhouette just above the horizon, hazed toward the sky.
-    if (uParams.w > 0.0 && d.y > -0.05) {
-        float az = atan(d.x, d.z);
-        float h = uParams.w * (0.6 + 0.22 * sin(az * 3.0 + 1.3) + 0.12 * sin(az * 7.0 + 0.4) + 0.06 * sin(az * 17.0 + 2.0));
-        float inside = 1.0 - smoothstep(h - 0.002, h + 0.002, d.y);
-        vec3 hill = mix(uHills, uHorizon, 0.35 + 0.4 * clamp(d.y / max(h, 0.001), 0.0, 1.0));
-        col = mix(col, hill, inside);
-    }
-
-    // The sun disc and its glow.
-    float s = dot(d, -uSunDir);
-    float size = uParams.y;
-    if (size > 0.0) {
-        float disc = smoothstep(cos(size), cos(size * 0.85), s);
-        float glow = pow(max(s, 0.0), 48.0) * 0.35 + pow(max(s, 0.0), 6.0) * 0.08;
-        col += uSun * (disc + glow);
-    }
-    fragColor = vec4(col, 1.0);
+    float a = clamp((1.0 - length(vShape.xy)) * vShape.z, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 

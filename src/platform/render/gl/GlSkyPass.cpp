@@ -6,51 +6,187 @@
 
 namespace vt {
 
+namespace {
+
+Vec3 direction(float azimuthDeg, float elevationDeg) {
+    float a = azimuthDeg * kDeg2Rad, e = elevationDeg * kDeg2Rad;
+    return {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+}
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A repeatable pseudo-random number in [0, 1) for cloud k, channel c.
+float hash(int k, int c) {
+    std::uint32_t h = static_cast<std::uint32_t>(k) * 747796405u + static_cast<std::uint32_t>(c) * 2891336453u + 12345u;
+    h ^= h >> 16;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
+}
+
+}  // namespace
+
 GlSkyPass::~GlSkyPass() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (ibo_) gl::DeleteBuffers(1, &ibo_);
 }
 
 bool GlSkyPass::init(bool gles, std::string& error) {
     if (!program_.build("sky", shaders::skyVertex, shaders::skyFragment, gles, error)) return false;
-    gl::GenVertexArrays(1, &vao_);  // core profiles draw nothing without one
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::GenBuffers(1, &ibo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, dir)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, shape)));
+    gl::BindVertexArray(0);
     return true;
+}
+
+void GlSkyPass::vertex(Vec3 d, Color c, float sx, float sy, float hardness) {
+    vertices_.push_back({{d.x, d.y, d.z}, {c.r, c.g, c.b, c.a}, {sx, sy, hardness}});
+}
+
+void GlSkyPass::quad(std::size_t a) {
+    auto i = static_cast<std::uint32_t>(a);
+    indices_.insert(indices_.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+void GlSkyPass::sprite(Vec3 center, float radiusDeg, float stretch, Color c, float hardness) {
+    Vec3 f = center.normalized();
+    Vec3 right = cross(Vec3{0, 1, 0}, f).normalized();
+    if (right.sqrMagnitude() < 1e-6f) right = {1, 0, 0};
+    Vec3 up = cross(f, right);
+    float r = std::tan(radiusDeg * kDeg2Rad);
+    std::size_t a = vertices_.size();
+    const float cs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (auto& k : cs) vertex(f + right * (k[0] * r * stretch) + up * (k[1] * r), c, k[0], k[1], hardness);
+    quad(a);
 }
 
 void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time) {
     const Material& m = *frame.skybox;
+    vertices_.clear();
+    indices_.clear();
+    Vec3 sunDir = frame.light.hasSun ? frame.light.sunDirection : Vec3{0.3f, -0.5f, 0.8f};
+    if (m.hasProperty("sunX")) sunDir = Vec3{m.getFloat("sunX", 0), m.getFloat("sunY", -0.5f), m.getFloat("sunZ", 1)};
+    Vec3 toSun = (-sunDir).normalized();
+    Color sun = m.getColor("sun", {1, 0.96f, 0.85f, 1});
+    Color horizon = m.getColor("horizon", {0.78f, 0.89f, 0.98f, 1});
+
+    // Dome: rings packed tight around the horizon, where the gradient changes fastest.
+    static const float rings[] = {-90, -40, -15, -6, -2, 0, 1.5f, 4, 8, 14, 22, 34, 50, 70, 90};
+    const int segments = 36;
+    for (float e : rings)
+        for (int i = 0; i <= segments; ++i) {
+            Vec3 d = direction(360.0f * static_cast<float>(i) / segments, e);
+            Color c = skyColor(m, d);
+            float s = std::max(0.0f, dot(d, toSun));
+            float glow = std::pow(s, 8.0f) * 0.22f;
+            vertex(d, {c.r + sun.r * glow, c.g + sun.g * glow, c.b + sun.b * glow, 1});
+        }
+    const int ringCount = static_cast<int>(std::size(rings));
+    for (int j = 0; j + 1 < ringCount; ++j)
+        for (int i = 0; i < segments; ++i) {
+            auto a = static_cast<std::uint32_t>(j * (segments + 1) + i);
+            auto b = a + static_cast<std::uint32_t>(segments + 1);
+            indices_.insert(indices_.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+
+    const std::size_t domeIndices = indices_.size();
+
+    // The sun: glow, then the disc.
+    float sunSize = m.getFloat("sunSize", 0.035f) * kRad2Deg;  // radians in the material
+    if (sunSize > 0 && toSun.y > -0.1f) {
+        sprite(toSun, sunSize * 5, 1, {sun.r, sun.g, sun.b, 0.35f}, 1.0f);
+        sprite(toSun, sunSize, 1, {std::min(1.0f, sun.r * 1.1f), std::min(1.0f, sun.g * 1.1f), std::min(1.0f, sun.b * 1.1f), 1}, 12);
+    }
+
+    // Clouds: a few soft puffs each, drifting slowly around the horizon.
+    float cover = clampf(m.getFloat("cloudCover", 0), 0, 1);
+    int clouds = static_cast<int>(std::lround(cover * 18));
+    Color cloud = m.getColor("clouds", {1, 1, 1, 1});
+    for (int k = 0; k < clouds; ++k) {
+        float az = hash(k, 0) * 360 + time * 0.25f;
+        float el = 5 + hash(k, 1) * 28;
+        float size = 4 + hash(k, 2) * 6;
+        int puffs = 3 + static_cast<int>(hash(k, 3) * 3);
+        for (int p = 0; p < puffs; ++p) {
+            float off = (static_cast<float>(p) - static_cast<float>(puffs - 1) / 2) * size * 0.7f;
+            float s = size * (0.6f + 0.4f * hash(k, 10 + p)) * (p == puffs / 2 ? 1.2f : 1.0f);
+            float lift = hash(k, 20 + p) * size * 0.25f;
+            Color c = mix(cloud, horizon, 0.15f + (1 - el / 33) * 0.25f);
+            c.a = 0.75f * cloud.a;
+            sprite(direction(az + off / std::cos(el * kDeg2Rad), el + lift), s, 1.6f, c, 1.4f);
+        }
+    }
+
+    // Hills: a far, hazier layer and a nearer, darker one.
+    float hillHeight = m.getFloat("hillHeight", 0);
+    if (hillHeight > 0) {
+        Color hills = m.getColor("hills", {0.45f, 0.6f, 0.62f, 1});
+        for (int layer = 0; layer < 2; ++layer) {
+            float scale = layer == 0 ? 1.0f : 0.6f;
+            float haze = layer == 0 ? 0.45f : 0.2f;
+            float phase = layer == 0 ? 0.0f : 2.1f;
+            const int steps = 120;
+            std::size_t base = vertices_.size();
+            for (int i = 0; i <= steps; ++i) {
+                float az = 360.0f * static_cast<float>(i) / steps;
+                float a = az * kDeg2Rad + phase;
+                float h = hillHeight * scale * (0.6f + 0.22f * std::sin(a * 3 + 1.3f) + 0.12f * std::sin(a * 7 + 0.4f) +
+                                                 0.06f * std::sin(a * 17 + 2.0f));
+                float topEl = std::asin(clampf(h, -1, 1)) * kRad2Deg;
+                Color top = mix(hills, horizon, haze), bottom = mix(hills, horizon, haze + 0.3f);
+                vertex(direction(az, topEl), top);
+                vertex(direction(az, -4), bottom);
+            }
+            for (int i = 0; i < steps; ++i) {
+                auto a = static_cast<std::uint32_t>(base + static_cast<std::size_t>(i) * 2);
+                indices_.insert(indices_.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+            }
+        }
+    }
+
+    // Rotation-only view: the sky never comes closer.
+    Mat4 rot = view.view;
+    rot.m[12] = rot.m[13] = rot.m[14] = 0;
+    Mat4 vp = view.projection * rot;
     program_.use();
-    float ty = view.orthographic ? 0.6f : std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
-    float tx = ty * view.aspect;
-    program_.set("uForward", view.forward.x, view.forward.y, view.forward.z);
-    program_.set("uRight", view.right.x * tx, view.right.y * tx, view.right.z * tx);
-    program_.set("uUp", view.up.x * ty, view.up.y * ty, view.up.z * ty);
-    auto color = [&](const char* uniform, const char* key, Color fallback) {
-        Color c = m.getColor(key, fallback);
-        program_.set(uniform, c.r, c.g, c.b);
-    };
-    color("uTop", "top", {0.22f, 0.47f, 0.82f, 1});
-    color("uHorizon", "horizon", {0.78f, 0.89f, 0.98f, 1});
-    color("uBottom", "bottom", {0.55f, 0.62f, 0.58f, 1});
-    color("uSun", "sun", {1, 0.96f, 0.85f, 1});
-    color("uClouds", "clouds", {1, 1, 1, 1});
-    color("uHills", "hills", {0.45f, 0.6f, 0.62f, 1});
-    // The sun sits where the scene's sun light comes from, unless the sky says otherwise.
-    Vec3 sd = frame.light.hasSun ? frame.light.sunDirection : Vec3{0.3f, -0.5f, 0.8f};
-    if (m.hasProperty("sunX")) sd = Vec3{m.getFloat("sunX", 0), m.getFloat("sunY", -0.5f), m.getFloat("sunZ", 1)};
-    sd = sd.normalized();
-    program_.set("uSunDir", sd.x, sd.y, sd.z);
-    program_.set("uParams", m.getFloat("horizonBlend", 0.35f), m.getFloat("sunSize", 0.035f), m.getFloat("cloudCover", 0),
-                 m.getFloat("hillHeight", 0));
-    program_.set("uTime", time);
+    program_.setMatrix("uViewRotProj", vp.m);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                   GL_STREAM_DRAW);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
-    gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
-    gl::BindVertexArray(vao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    // The dome covers everything behind it: no blending needed (cheaper on software GL).
+    gl::Disable(GL_BLEND);
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(domeIndices), GL_UNSIGNED_INT, nullptr);
+    if (indices_.size() > domeIndices) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size() - domeIndices), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(domeIndices * sizeof(std::uint32_t)));
+    }
     gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
     gl::Enable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
 }
 
 }  // namespace vt

@@ -1,6 +1,8 @@
 #pragma once
-// The sky background: a gradient from the sky material's colours, clouds, hills, the sun.
+// The sky background: the sky material's gradient on a dome, the sun, drifting clouds and two
+// layers of distant hills, drawn where no mesh covered the screen.
 #include <string>
+#include <vector>
 
 #include "platform/render/RenderFrame.h"
 #include "platform/render/gl/GlProgram.h"
@@ -11,12 +13,22 @@ class GlSkyPass {
 public:
     ~GlSkyPass();
     bool init(bool gles, std::string& error);
-    // Drawn after the opaque meshes, at the far plane, only where nothing was drawn.
     void draw(const RenderFrame& frame, const ViewSetup& view, float time);
 
 private:
+    struct Vertex {
+        float dir[3];
+        float color[4];
+        float shape[3];
+    };
+    void vertex(Vec3 dir, Color c, float sx = 0, float sy = 0, float hardness = 1);
+    void quad(std::size_t a);  // indices for the four vertices starting at a
+    void sprite(Vec3 center, float radiusDeg, float stretch, Color c, float hardness);
+
     GlProgram program_;
-    GLuint vao_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
 };
 
 }  // namespace vt

@@ -46,7 +46,10 @@ bool SdlGlWindow::tryContext(const WindowOptions& o, bool gles, int samples, std
     return true;
 }
 
-bool SdlGlWindow::open(const WindowOptions& o, std::string& error) {
+bool SdlGlWindow::open(const WindowOptions& options, std::string& error) {
+    WindowOptions o = options;
+    const bool chooseSamples = o.msaa < 0;
+    if (chooseSamples) o.msaa = 0;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL video: ") + SDL_GetError();
@@ -81,7 +84,20 @@ bool SdlGlWindow::open(const WindowOptions& o, std::string& error) {
         close();
         return false;
     }
+    const char* rendererName = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    std::string rn = rendererName ? rendererName : "";
+    software_ = rn.find("llvmpipe") != std::string::npos || rn.find("softpipe") != std::string::npos ||
+                rn.find("swrast") != std::string::npos || rn.find("Software") != std::string::npos;
+    if (chooseSamples && !software_) {
+        // A real GPU: smooth edges are nearly free there. Start over with multisampling.
+        close();
+        WindowOptions again = options;
+        again.msaa = 4;
+        return open(again, error);
+    }
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string(driver) == "offscreen";
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     info_ = std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + ", " +
@@ -113,7 +129,11 @@ bool SdlGlWindow::fullscreen() const {
 }
 
 void SdlGlWindow::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // An offscreen (pbuffer) swap presents nothing and so never waits for the frame: wait here,
+    // or frames queue up unbounded and frame times mean nothing.
+    if (offscreen_) gl::Finish();
 }
 
 }  // namespace vt

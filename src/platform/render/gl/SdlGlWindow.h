@@ -23,6 +23,8 @@ public:
 
     bool gles() const { return gles_; }
     int samples() const { return samples_; }
+    // Mesa's llvmpipe and the like: every pixel costs CPU time.
+    bool software() const { return software_; }
     // Drawable pixels (larger than the window size on high-DPI screens).
     void drawableSize(int& w, int& h) const;
     void setFullscreen(bool on);
@@ -38,6 +40,8 @@ private:
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
     bool ownsVideo_ = false;
+    bool offscreen_ = false;
+    bool software_ = false;
     int samples_ = 0;
     std::string info_;
 };
