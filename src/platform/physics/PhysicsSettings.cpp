@@ -51,6 +51,7 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& s, Log& log) {
     p.contactErp = p.erp;
     readFloat(s, "contactErp", p.contactErp, 0, 1, log);
     readBool(s, "splitImpulse", p.splitImpulse, log);
+    readFloat(s, "splitImpulsePenetrationThreshold", p.splitImpulsePenetrationThreshold, -1, 0, log);
     readBool(s, "queriesHitTriggers", p.queriesHitTriggers, log);
     readBool(s, "sleeping", p.sleeping, log);
     readFloat(s, "margin", p.margin, 0, 1, log);

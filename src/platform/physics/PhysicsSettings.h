@@ -5,7 +5,9 @@
 //   solverIterations     20
 //   erp                  0.5    error reduction of joints (and of contacts unless contactErp is set)
 //   contactErp           erp
-//   splitImpulse         true   penetration is resolved without adding energy
+//   splitImpulse         true   deep penetration is resolved without adding energy
+//   splitImpulsePenetrationThreshold  -0.04  shallower penetration than this is pushed out with
+//                               velocity (Bullet's default; a hard landing hops a little)
 //   queriesHitTriggers   true   ray casts with QueryTriggers::UseGlobal report triggers
 //   sleeping             false  bodies at rest keep simulating (no wake-up surprises)
 //   margin               0.04   collision margin of shapes on bodies
@@ -29,6 +31,7 @@ struct PhysicsSettings {
     float erp = 0.5f;
     float contactErp = 0.5f;
     bool splitImpulse = true;
+    float splitImpulsePenetrationThreshold = -0.04f;
     bool queriesHitTriggers = true;
     bool sleeping = false;
     float margin = 0.04f;

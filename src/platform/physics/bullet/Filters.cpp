@@ -134,8 +134,7 @@ bool WorldImpl::collidersMayTouch(const ColliderRec& a, const ColliderRec& b) co
 }
 
 bool WorldImpl::isIgnored(std::uint64_t a, std::uint64_t b) const {
-    auto key = std::minmax(a, b);
-    return std::binary_search(ignoredPairs.begin(), ignoredPairs.end(), std::make_pair(key.first, key.second));
+    return std::binary_search(ignoredPairs.begin(), ignoredPairs.end(), std::make_pair(std::min(a, b), std::max(a, b)));
 }
 
 void WorldImpl::setLayerIgnore(int a, int b, bool ignore) {
@@ -154,8 +153,8 @@ void WorldImpl::setLayerIgnore(int a, int b, bool ignore) {
 }
 
 void WorldImpl::setColliderIgnore(const Collider& a, const Collider& b, bool ignore) {
-    auto key = std::minmax(a.id(), b.id());
-    std::pair<std::uint64_t, std::uint64_t> p(key.first, key.second);
+    const std::uint64_t ia = a.id(), ib = b.id();
+    std::pair<std::uint64_t, std::uint64_t> p(std::min(ia, ib), std::max(ia, ib));
     auto it = std::lower_bound(ignoredPairs.begin(), ignoredPairs.end(), p);
     bool present = it != ignoredPairs.end() && *it == p;
     if (ignore == present) return;

@@ -36,6 +36,7 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     si.m_erp2 = settings.contactErp;
     si.m_frictionERP = settings.contactErp;
     si.m_splitImpulse = settings.splitImpulse ? 1 : 0;
+    si.m_splitImpulsePenetrationThreshold = settings.splitImpulsePenetrationThreshold;
     // Static colliders are put to sleep; their bounds are updated when they move, not every step.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&overlapFilter);
