@@ -12,6 +12,7 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/store/SettingsStore.h"
 
@@ -34,6 +35,8 @@ std::string dataDirectory(const Options& options) {
 
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error) {
     engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
+    // The report's "riding" section (distance, top speed, flips, crash state).
+    RidingReport::install(engine);
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";

@@ -4,12 +4,17 @@
 //
 //   {"type": "Checkpoint", "motorcycleTemplate": "templates/bike0.json",
 //    "objectToChangeColor": "Checkpoints/CP1/Flag"}
+// The template is a template file, or a whole template instance entry when the scene's bike needs
+// overrides (references to the scene's HUD, say):
+//   "motorcycleTemplate": {"template": "templates/bike0.json",
+//                          "overrides": {".": {"Motorcycle_Controller": {"mobileButtons": "/HUD/Buttons"}}}}
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/scene/FieldCodec.h"
 
 namespace vt {
 class MeshRenderer;
@@ -20,7 +25,7 @@ class Collider;
 class Checkpoint : public vt::Behaviour {
 public:
     // Scene fields.
-    std::string motorcycleTemplate;  // template file of the bike to respawn (must be tagged "OurPlayer")
+    vt::Json motorcycleTemplate;  // the bike to respawn (its root must be tagged "OurPlayer")
     std::string tagToCheck = "Player";
     vt::Color activatedColor{0, 1, 0, 1};
     vt::Ref<vt::MeshRenderer> objectToChangeColor;
@@ -31,7 +36,7 @@ public:
     // reload leaves it empty). Its transform is the respawn point.
     static vt::Ref<vt::GameObject> lastPoint;
     // The bike template to respawn: each checkpoint writes its own at start, the last one wins.
-    static std::string moto;
+    static vt::Json moto;
     // Motorcycle_Controller::score when lastPoint was reached.
     static int scoreAtLastPoint;
 
