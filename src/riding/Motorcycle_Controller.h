@@ -4,13 +4,16 @@
 // requested crash once and offers the two restarts; every physics step it turns the controls into
 // jump, boost, drive, brake and lean forces and probes the ground under the rear wheel.
 // Per-frame pass: Motorcycle_Controller.cpp; physics step: Motorcycle_ControllerPhysics.cpp.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace vt {
-class Rigidbody;
+class Collider;
 class HingeJoint;
 class ConfigurableJoint;
 class ParticleSystem;
@@ -18,14 +21,6 @@ class ScreenTexture;
 class Text;
 class AudioSource;
 }  // namespace vt
-
-// What the last ground probe found (empty object when it found nothing).
-struct MotorcycleGroundHit {
-    vt::Vec3 point;
-    vt::Vec3 normal;
-    float distance = 0;
-    vt::Ref<vt::GameObject> object;
-};
 
 class Motorcycle_Controller : public vt::Behaviour {
 public:
@@ -67,7 +62,7 @@ public:
     vt::Ref<vt::ParticleSystem> frontflipParticle;
     vt::Ref<vt::Text> scoreText;
     vt::Color scoreTextColor;
-    MotorcycleGroundHit hit;
+    vt::RaycastHit hit;
     bool onGround = false;
     bool inAir = false;
     vt::Ref<vt::AudioSource> audioSource;
@@ -134,4 +129,11 @@ private:
     void leanByButtons(float dt);
     void leanByTilt(float dt);
     void groundProbe();
+    void setRearWheelLocked(bool locked);
+
+    // The rig's own colliders, which the ground probe passes through.
+    std::vector<vt::Ref<vt::Collider>> ownColliders_;
+    std::vector<vt::Collider*> probeSkip_;
+    // The rear wheel's constraints as the scene set them; the brake adds the rotation lock to them.
+    vt::RigidbodyConstraints rearWheelConstraints_ = vt::RigidbodyConstraints::None;
 };
