@@ -117,7 +117,9 @@ bool Texture::pixels(std::vector<std::uint8_t>& out, int& w, int& h, std::string
             if (pattern == "stripes") {
                 float f = fract(u * kx + v * ky);
                 float edge = aa * std::max(1.0f, std::fabs(kx) + std::fabs(ky));
-                t = smoothstep(width - edge, width + edge, f) * (1 - smoothstep(1 - 2 * edge, 1, f));
+                // Colour B on [width, 1): soft, equally wide edges at width and at the wrap to 0.
+                auto soft = [&](float x) { return smoothstep(-edge, edge, x); };
+                t = soft(f - width) * soft(1 - f) + (1 - soft(f));
             } else if (pattern == "checker") {
                 int cx = static_cast<int>(std::floor(u * count)), cy = static_cast<int>(std::floor(v * count));
                 t = static_cast<float>((cx + cy) & 1);
