@@ -57,9 +57,12 @@ bool Input::byName(std::string_view name, Query q) const {
         return false;
     }
     switch (q) {
-        case Query::Held: return getKey(k);
-        case Query::Down: return getKeyDown(k);
-        case Query::Up: return getKeyUp(k);
+        case Query::Held:
+            return getKey(k);
+        case Query::Down:
+            return getKeyDown(k);
+        case Query::Up:
+            return getKeyUp(k);
     }
     return false;
 }

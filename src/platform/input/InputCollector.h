@@ -52,10 +52,10 @@ private:
     struct Finger {
         int id;
         Vec2 pos, reported;
-        bool begin = true;   // not yet reported
+        bool begin = true;  // not yet reported
         bool end = false;
         bool cancel = false;
-        bool gone = false;   // ended/cancelled was reported: drop
+        bool gone = false;  // ended/cancelled was reported: drop
     };
     Finger* live(int id);
     const Finger* live(int id) const;

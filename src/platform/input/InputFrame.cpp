@@ -86,7 +86,9 @@ Json InputFrame::toJson() const {
     if (!touches.empty()) {
         Json ts = Json::array();
         for (const Touch& t : touches)
-            ts.push_back({{"id", t.fingerId}, {"pos", vec2(t.position)}, {"delta", vec2(t.deltaPosition)},
+            ts.push_back({{"id", t.fingerId},
+                          {"pos", vec2(t.position)},
+                          {"delta", vec2(t.deltaPosition)},
                           {"phase", std::string(touchPhaseName(t.phase))}});
         j["touches"] = std::move(ts);
     }
@@ -112,29 +114,39 @@ std::optional<std::string> InputFrame::fromJson(const Json& j, InputFrame& out) 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         std::optional<std::string> err;
-        if (k == "keys") err = readKeys(*it, "keys", f.held);
-        else if (k == "down") err = readKeys(*it, "down", f.down);
-        else if (k == "up") err = readKeys(*it, "up", f.up);
+        if (k == "keys")
+            err = readKeys(*it, "keys", f.held);
+        else if (k == "down")
+            err = readKeys(*it, "down", f.down);
+        else if (k == "up")
+            err = readKeys(*it, "up", f.up);
         else if (k == "touches") {
             if (!it->is_array()) return std::string("touches: expected a list");
             for (std::size_t i = 0; i < it->size() && !err; ++i) {
                 Touch t;
-                if (auto e = readTouch((*it)[i], t)) err = "touches[" + std::to_string(i) + "]: " + *e;
-                else f.touches.push_back(t);
+                if (auto e = readTouch((*it)[i], t))
+                    err = "touches[" + std::to_string(i) + "]: " + *e;
+                else
+                    f.touches.push_back(t);
             }
-        } else if (k == "accel") err = readFloats(*it, "accel", &f.acceleration.x, 3);
+        } else if (k == "accel")
+            err = readFloats(*it, "accel", &f.acceleration.x, 3);
         else if (k == "pads") {
             if (!it->is_array()) return std::string("pads: expected a list");
             for (std::size_t i = 0; i < it->size() && !err; ++i) {
                 PadState p;
-                if (auto e = readPad((*it)[i], p)) err = "pads[" + std::to_string(i) + "]: " + *e;
-                else f.pads.push_back(p);
+                if (auto e = readPad((*it)[i], p))
+                    err = "pads[" + std::to_string(i) + "]: " + *e;
+                else
+                    f.pads.push_back(p);
             }
-        } else if (k == "screen") err = readFloats(*it, "screen", &f.screenSize.x, 2);
+        } else if (k == "screen")
+            err = readFloats(*it, "screen", &f.screenSize.x, 2);
         else if (k == "orientation") {
             if (!it->is_string() || !orientationFromName(it->get<std::string>(), f.orientation))
                 err = "orientation: unknown orientation " + it->dump();
-        } else err = "unknown member '" + k + "'";
+        } else
+            err = "unknown member '" + k + "'";
         if (err) return err;
     }
     out = std::move(f);

@@ -32,14 +32,17 @@ struct PadState {
     bool button(int b) const { return b >= 0 && b < kPadButtonCount && ((buttons >> b) & 1u); }
     void setButton(int b, bool on) {
         if (b < 0 || b >= kPadButtonCount) return;
-        if (on) buttons |= (1u << b); else buttons &= ~(1u << b);
+        if (on)
+            buttons |= (1u << b);
+        else
+            buttons &= ~(1u << b);
     }
     bool operator==(const PadState&) const = default;
 };
 
 struct InputFrame {
     std::bitset<kKeyCount> held, down, up;
-    std::vector<Touch> touches;  // in the order they began
+    std::vector<Touch> touches;   // in the order they began
     Vec3 acceleration{0, 0, -1};  // device lying flat, screen up
     std::vector<PadState> pads;
     Vec2 screenSize{1280, 720};

@@ -1,21 +1,26 @@
 #include "platform/input/Key.h"
 
-#include <iterator>
 #include <cctype>
+#include <iterator>
 
 namespace vt {
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "Space", "Return", "Escape", "Backspace", "Tab",
-    "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "Comma", "Period", "Minus", "Equals",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "None",      "A",         "B",          "C",           "D",
+    "E",         "F",         "G",          "H",           "I",
+    "J",         "K",         "L",          "M",           "N",
+    "O",         "P",         "Q",          "R",           "S",
+    "T",         "U",         "V",          "W",           "X",
+    "Y",         "Z",         "Alpha0",     "Alpha1",      "Alpha2",
+    "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6",      "Alpha7",
+    "Alpha8",    "Alpha9",    "Space",      "Return",      "Escape",
+    "Backspace", "Tab",       "LeftArrow",  "RightArrow",  "UpArrow",
+    "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",   "RightAlt",  "Comma",      "Period",      "Minus",
+    "Equals",    "F1",        "F2",         "F3",          "F4",
+    "F5",        "F6",        "F7",         "F8",          "F9",
+    "F10",       "F11",       "F12",
 };
 static_assert(std::size(kNames) == kKeyCount, "one name per key");
 
@@ -32,12 +37,22 @@ struct Alias {
     Key key;
 };
 constexpr Alias kAliases[] = {
-    {"left", Key::LeftArrow},   {"right", Key::RightArrow}, {"up", Key::UpArrow},
-    {"down", Key::DownArrow},   {"esc", Key::Escape},       {"back", Key::Escape},
-    {"enter", Key::Return},     {"return", Key::Return},    {",", Key::Comma},
-    {".", Key::Period},         {"-", Key::Minus},          {"=", Key::Equals},
-    {"left shift", Key::LeftShift}, {"right shift", Key::RightShift},
-    {"left ctrl", Key::LeftControl}, {"right ctrl", Key::RightControl},
+    {"left", Key::LeftArrow},
+    {"right", Key::RightArrow},
+    {"up", Key::UpArrow},
+    {"down", Key::DownArrow},
+    {"esc", Key::Escape},
+    {"back", Key::Escape},
+    {"enter", Key::Return},
+    {"return", Key::Return},
+    {",", Key::Comma},
+    {".", Key::Period},
+    {"-", Key::Minus},
+    {"=", Key::Equals},
+    {"left shift", Key::LeftShift},
+    {"right shift", Key::RightShift},
+    {"left ctrl", Key::LeftControl},
+    {"right ctrl", Key::RightControl},
 };
 
 }  // namespace

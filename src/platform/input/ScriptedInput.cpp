@@ -130,14 +130,18 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
         if (k == "frame") continue;
         if (k == "state") {
             InputFrame f;
-            if (auto e = InputFrame::fromJson(*it, f)) err = "state: " + *e;
-            else state = std::move(f);
+            if (auto e = InputFrame::fromJson(*it, f))
+                err = "state: " + *e;
+            else
+                state = std::move(f);
         } else if (k == "down" || k == "up" || k == "tap") {
             std::vector<Key> keys;
             err = readKeyNames(*it, k.c_str(), keys);
             for (Key key : keys) {
-                if (k == "down") evs.push_back({frame, [key](InputCollector& c) { c.keyDown(key); }});
-                else if (k == "up") evs.push_back({frame, [key](InputCollector& c) { c.keyUp(key); }});
+                if (k == "down")
+                    evs.push_back({frame, [key](InputCollector& c) { c.keyDown(key); }});
+                else if (k == "up")
+                    evs.push_back({frame, [key](InputCollector& c) { c.keyUp(key); }});
                 else {
                     evs.push_back({frame, [key](InputCollector& c) { c.keyDown(key); }});
                     evs.push_back({frame + 1, [key](InputCollector& c) { c.keyUp(key); }});
@@ -171,19 +175,29 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
                     break;
                 }
                 switch (phase) {
-                    case TouchPhase::Began: evs.push_back({frame, [id, pos](InputCollector& c) { c.touchDown(id, pos); }}); break;
-                    case TouchPhase::Moved: evs.push_back({frame, [id, pos](InputCollector& c) { c.touchMove(id, pos); }}); break;
-                    case TouchPhase::Ended:
-                        if (hasPos) evs.push_back({frame, [id, pos](InputCollector& c) { c.touchUp(id, pos); }});
-                        else evs.push_back({frame, [id](InputCollector& c) { c.touchUp(id); }});
+                    case TouchPhase::Began:
+                        evs.push_back({frame, [id, pos](InputCollector& c) { c.touchDown(id, pos); }});
                         break;
-                    default: evs.push_back({frame, [id](InputCollector& c) { c.touchCancel(id); }}); break;
+                    case TouchPhase::Moved:
+                        evs.push_back({frame, [id, pos](InputCollector& c) { c.touchMove(id, pos); }});
+                        break;
+                    case TouchPhase::Ended:
+                        if (hasPos)
+                            evs.push_back({frame, [id, pos](InputCollector& c) { c.touchUp(id, pos); }});
+                        else
+                            evs.push_back({frame, [id](InputCollector& c) { c.touchUp(id); }});
+                        break;
+                    default:
+                        evs.push_back({frame, [id](InputCollector& c) { c.touchCancel(id); }});
+                        break;
                 }
             }
         } else if (k == "tilt") {
             Vec3 a{0, 0, -1};
-            if (it->is_number()) a.x = it->get<float>();
-            else err = readVec(*it, "tilt", &a.x, 3);
+            if (it->is_number())
+                a.x = it->get<float>();
+            else
+                err = readVec(*it, "tilt", &a.x, 3);
             evs.push_back({frame, [a](InputCollector& c) { c.setAcceleration(a); }});
         } else if (k == "pads") {
             if (!it->is_array()) err = "pads: expected a list";
@@ -199,22 +213,28 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
                 std::optional<Vec2> stick;
                 for (auto m = p.begin(); !err && m != p.end(); ++m) {
                     if (m.key() == "pad") {
-                        if (!m->is_number_integer() || m->get<int>() < 1) err = where + ".pad: expected a pad number >= 1";
-                        else pad = m->get<int>();
+                        if (!m->is_number_integer() || m->get<int>() < 1)
+                            err = where + ".pad: expected a pad number >= 1";
+                        else
+                            pad = m->get<int>();
                     } else if (m.key() == "down") {
                         if (auto e = readButtons(*m, "down", down)) err = where + "." + *e;
                     } else if (m.key() == "up") {
                         if (auto e = readButtons(*m, "up", up)) err = where + "." + *e;
                     } else if (m.key() == "stick") {
                         Vec2 v;
-                        if (auto e = readVec(*m, "stick", &v.x, 2)) err = where + "." + *e;
-                        else stick = v;
+                        if (auto e = readVec(*m, "stick", &v.x, 2))
+                            err = where + "." + *e;
+                        else
+                            stick = v;
                     } else {
                         err = where + ": unknown member '" + m.key() + "'";
                     }
                 }
-                for (int b : down) evs.push_back({frame, [pad, b](InputCollector& c) { c.padButton(pad - 1, b, true); }});
-                for (int b : up) evs.push_back({frame, [pad, b](InputCollector& c) { c.padButton(pad - 1, b, false); }});
+                for (int b : down)
+                    evs.push_back({frame, [pad, b](InputCollector& c) { c.padButton(pad - 1, b, true); }});
+                for (int b : up)
+                    evs.push_back({frame, [pad, b](InputCollector& c) { c.padButton(pad - 1, b, false); }});
                 if (stick) evs.push_back({frame, [pad, s = *stick](InputCollector& c) { c.padStick(pad - 1, s); }});
             }
         } else if (k == "screen") {

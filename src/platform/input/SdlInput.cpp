@@ -15,50 +15,86 @@ Key keyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_KP_ENTER:
+            return Key::Return;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;  // the phone's back key
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        case SDLK_COMMA: return Key::Comma;
-        case SDLK_PERIOD: return Key::Period;
-        case SDLK_MINUS: return Key::Minus;
-        case SDLK_EQUALS: return Key::Equals;
-        default: return Key::None;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // the phone's back key
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::LeftArrow;
+        case SDLK_RIGHT:
+            return Key::RightArrow;
+        case SDLK_UP:
+            return Key::UpArrow;
+        case SDLK_DOWN:
+            return Key::DownArrow;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_PERIOD:
+            return Key::Period;
+        case SDLK_MINUS:
+            return Key::Minus;
+        case SDLK_EQUALS:
+            return Key::Equals;
+        default:
+            return Key::None;
     }
 }
 
 // SDL controller buttons → the joystick button numbers the game uses (see Input.h).
 int padButtonNumber(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return 0;
-        case SDL_CONTROLLER_BUTTON_B: return 1;
-        case SDL_CONTROLLER_BUTTON_X: return 2;
-        case SDL_CONTROLLER_BUTTON_Y: return 3;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
-        case SDL_CONTROLLER_BUTTON_BACK: return 6;
-        case SDL_CONTROLLER_BUTTON_START: return 7;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 11;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 12;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 13;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 14;
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_B:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_X:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return 5;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 6;
+        case SDL_CONTROLLER_BUTTON_START:
+            return 7;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return 8;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return 9;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return 10;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 11;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 12;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 13;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 14;
+        default:
+            return -1;
     }
 }
 
@@ -100,8 +136,8 @@ void SdlInput::openController(int deviceIndex) {
     }
     pads_.push_back({id, c});
     collector_.setPadCount(static_cast<int>(pads_.size()));
-    log().write(std::string("INPUT: controller ") + std::to_string(pads_.size()) + " connected: " +
-                (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+    log().write(std::string("INPUT: controller ") + std::to_string(pads_.size()) +
+                " connected: " + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
 }
 
 void SdlInput::closeController(std::int32_t instanceId) {
@@ -142,7 +178,9 @@ void SdlInput::updateScreen() {
 
 void SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: engine_.requestQuit(); break;
+        case SDL_QUIT:
+            engine_.requestQuit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.setApplicationFocus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -157,7 +195,9 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) collector_.keyDown(keyFromSdl(e.key.keysym.sym));
             break;
-        case SDL_KEYUP: collector_.keyUp(keyFromSdl(e.key.keysym.sym)); break;
+        case SDL_KEYUP:
+            collector_.keyUp(keyFromSdl(e.key.keysym.sym));
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseTouch_ < 0) {
                 mouseTouch_ = collector_.freeTouchId();
@@ -197,8 +237,12 @@ void SdlInput::handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closeController(e.cdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             for (std::size_t i = 0; i < pads_.size(); ++i)
@@ -206,7 +250,8 @@ void SdlInput::handle(const SDL_Event& e) {
                     collector_.padButton(static_cast<int>(i), padButtonNumber(e.cbutton.button),
                                          e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -238,10 +283,13 @@ void SdlInput::pollInput() {
     }
     for (std::size_t i = 0; i < pads_.size(); ++i) {
         SDL_GameController* c = pads_[i].second;
-        auto axis = [c](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f; };
+        auto axis = [c](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
+        };
         int pad = static_cast<int>(i);
         // y is up for the game; SDL's stick y grows downward.
-        collector_.padStick(pad, {clampf(axis(SDL_CONTROLLER_AXIS_LEFTX), -1, 1), clampf(-axis(SDL_CONTROLLER_AXIS_LEFTY), -1, 1)});
+        collector_.padStick(
+            pad, {clampf(axis(SDL_CONTROLLER_AXIS_LEFTX), -1, 1), clampf(-axis(SDL_CONTROLLER_AXIS_LEFTY), -1, 1)});
         bool rt = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
         bool lt = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
         bool x = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_X) != 0;
@@ -251,11 +299,20 @@ void SdlInput::pollInput() {
     }
 #ifdef __ANDROID__
     switch (SDL_GetDisplayOrientation(0)) {
-        case SDL_ORIENTATION_LANDSCAPE: collector_.setOrientation(ScreenOrientation::LandscapeLeft); break;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: collector_.setOrientation(ScreenOrientation::LandscapeRight); break;
-        case SDL_ORIENTATION_PORTRAIT: collector_.setOrientation(ScreenOrientation::Portrait); break;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: collector_.setOrientation(ScreenOrientation::PortraitUpsideDown); break;
-        default: break;
+        case SDL_ORIENTATION_LANDSCAPE:
+            collector_.setOrientation(ScreenOrientation::LandscapeLeft);
+            break;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            collector_.setOrientation(ScreenOrientation::LandscapeRight);
+            break;
+        case SDL_ORIENTATION_PORTRAIT:
+            collector_.setOrientation(ScreenOrientation::Portrait);
+            break;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            collector_.setOrientation(ScreenOrientation::PortraitUpsideDown);
+            break;
+        default:
+            break;
     }
 #endif
     collector_.setAcceleration(readTilt());

@@ -19,9 +19,9 @@ std::string_view touchPhaseName(TouchPhase p);  // "began", "moved", ...
 bool touchPhaseFromName(std::string_view name, TouchPhase& out);
 
 struct Touch {
-    int fingerId = 0;       // small number, stable for the life of the touch, lowest free first
-    Vec2 position;          // pixels, top-left origin
-    Vec2 deltaPosition;     // movement since the previous frame
+    int fingerId = 0;    // small number, stable for the life of the touch, lowest free first
+    Vec2 position;       // pixels, top-left origin
+    Vec2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
     bool operator==(const Touch&) const = default;
     bool active() const { return phase != TouchPhase::Ended && phase != TouchPhase::Cancelled; }

@@ -37,7 +37,7 @@ float sdPolygon(P p, const std::vector<P>& v) {
         float h = clampf(dot2(w, e) / dot2(e, e), 0, 1);
         P b{w.x - e.x * h, w.y - e.y * h};
         d = std::min(d, dot2(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -59,7 +59,11 @@ const std::map<std::string, Sdf>& shapes() {
     static const std::map<std::string, Sdf> m = {
         {"circle", [](P p) { return sdCircle(p, 0.95f); }},
         {"ring", [](P p) { return std::fabs(sdCircle(p, 0.8f)) - 0.15f; }},
-        {"star", [](P p) { static const auto v = starPoints(); return sdPolygon(p, v); }},
+        {"star",
+         [](P p) {
+             static const auto v = starPoints();
+             return sdPolygon(p, v);
+         }},
         {"heart",
          [](P p) {
              // Two circles and a triangle point.
@@ -77,16 +81,24 @@ const std::map<std::string, Sdf>& shapes() {
              return std::max(std::min({body, shackle, legs}), -hole);
          }},
         {"pause",
-         [](P p) { return std::min(sdBox(p, {-0.38f, 0}, {0.2f, 0.8f}), sdBox(p, {0.38f, 0}, {0.2f, 0.8f})) - 0.05f; }},
+         [](P p) {
+             return std::min(sdBox(p, {-0.38f, 0}, {0.2f, 0.8f}), sdBox(p, {0.38f, 0}, {0.2f, 0.8f})) - 0.05f;
+         }},
         {"play",
          [](P p) {
              static const std::vector<P> v = {{-0.6f, -0.85f}, {0.85f, 0}, {-0.6f, 0.85f}};
              return sdPolygon(p, v) - 0.04f;
          }},
         {"cross",
-         [](P p) { return std::min(sdSegment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.17f), sdSegment(p, {-0.7f, 0.7f}, {0.7f, -0.7f}, 0.17f)); }},
+         [](P p) {
+             return std::min(sdSegment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.17f),
+                             sdSegment(p, {-0.7f, 0.7f}, {0.7f, -0.7f}, 0.17f));
+         }},
         {"check",
-         [](P p) { return std::min(sdSegment(p, {-0.75f, 0.05f}, {-0.25f, 0.55f}, 0.16f), sdSegment(p, {-0.25f, 0.55f}, {0.75f, -0.55f}, 0.16f)); }},
+         [](P p) {
+             return std::min(sdSegment(p, {-0.75f, 0.05f}, {-0.25f, 0.55f}, 0.16f),
+                             sdSegment(p, {-0.25f, 0.55f}, {0.75f, -0.55f}, 0.16f));
+         }},
         {"arrowRight",
          [](P p) {
              static const std::vector<P> v = {{-0.8f, -0.2f}, {0.1f, -0.2f}, {0.1f, -0.7f}, {0.9f, 0},
@@ -126,8 +138,8 @@ bool makeBuiltinSprite(const std::string& name, int size, SpriteImage& out) {
             for (int t = 0; t < turn; ++t) p = {p.y, -p.x};  // a quarter turn per step
             float d = it->second(p);
             float cover = clampf(0.5f - d / px, 0, 1);
-            out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 + 3] =
-                static_cast<std::uint8_t>(std::lround(cover * 255));
+            out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 +
+                     3] = static_cast<std::uint8_t>(std::lround(cover * 255));
         }
     out.ok = true;
     return true;

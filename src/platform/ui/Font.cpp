@@ -25,8 +25,8 @@ struct Range {
     int first, count;
 };
 // Latin text, the symbols the HUD uses (stars, bullets, arrows, ellipsis, euro).
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2022, 1}, {0x2026, 1}, {0x20AC, 1},
-                             {0x2190, 4}, {0x2605, 2}, {0x2713, 1}};
+constexpr Range kRanges[] = {{32, 95},    {160, 96},   {0x2022, 1}, {0x2026, 1},
+                             {0x20AC, 1}, {0x2190, 4}, {0x2605, 2}, {0x2713, 1}};
 
 }  // namespace
 
@@ -90,6 +90,13 @@ float Font::kerning(std::uint32_t a, std::uint32_t b, float px) const {
 }
 
 bool Font::hasGlyph(std::uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+
+bool Font::canDraw(std::uint32_t cp) const {
+    for (const Range& r : kRanges)
+        if (cp >= static_cast<std::uint32_t>(r.first) && cp < static_cast<std::uint32_t>(r.first + r.count))
+            return hasGlyph(cp) || cp == ' ';
+    return false;
+}
 
 FontAtlas& Font::atlasFor(float px) {
     int size = kBakedSizes[std::size(kBakedSizes) - 1];

@@ -43,6 +43,8 @@ public:
     float advance(std::uint32_t codepoint, float px) const;
     float kerning(std::uint32_t a, std::uint32_t b, float px) const;
     bool hasGlyph(std::uint32_t codepoint) const;
+    // In the font and in the atlases (Latin, and the symbols the game shows); text shows '?' else.
+    bool canDraw(std::uint32_t codepoint) const;
 
     // The atlas to draw text of size px with (the smallest baked size not below it, or the biggest).
     FontAtlas& atlasFor(float px);

@@ -30,19 +30,35 @@ void Scrollbar::updateVisuals() {
     const float lo = clampf(value, 0, 1) * (1 - s), hi = lo + s;
     h->anchor.clear();
     switch (direction) {
-        case UiDirection::LeftToRight: h->anchorMin = {lo, 0}; h->anchorMax = {hi, 1}; break;
-        case UiDirection::RightToLeft: h->anchorMin = {1 - hi, 0}; h->anchorMax = {1 - lo, 1}; break;
-        case UiDirection::BottomToTop: h->anchorMin = {0, 1 - hi}; h->anchorMax = {1, 1 - lo}; break;
-        case UiDirection::TopToBottom: h->anchorMin = {0, lo}; h->anchorMax = {1, hi}; break;
+        case UiDirection::LeftToRight:
+            h->anchorMin = {lo, 0};
+            h->anchorMax = {hi, 1};
+            break;
+        case UiDirection::RightToLeft:
+            h->anchorMin = {1 - hi, 0};
+            h->anchorMax = {1 - lo, 1};
+            break;
+        case UiDirection::BottomToTop:
+            h->anchorMin = {0, 1 - hi};
+            h->anchorMax = {1, 1 - lo};
+            break;
+        case UiDirection::TopToBottom:
+            h->anchorMin = {0, lo};
+            h->anchorMax = {1, hi};
+            break;
     }
 }
 
 float Scrollbar::along(Vec2 p, const UiRect& a) const {
     switch (direction) {
-        case UiDirection::LeftToRight: return a.w > 0 ? (p.x - a.x) / a.w : 0;
-        case UiDirection::RightToLeft: return a.w > 0 ? 1 - (p.x - a.x) / a.w : 0;
-        case UiDirection::BottomToTop: return a.h > 0 ? 1 - (p.y - a.y) / a.h : 0;
-        case UiDirection::TopToBottom: return a.h > 0 ? (p.y - a.y) / a.h : 0;
+        case UiDirection::LeftToRight:
+            return a.w > 0 ? (p.x - a.x) / a.w : 0;
+        case UiDirection::RightToLeft:
+            return a.w > 0 ? 1 - (p.x - a.x) / a.w : 0;
+        case UiDirection::BottomToTop:
+            return a.h > 0 ? 1 - (p.y - a.y) / a.h : 0;
+        case UiDirection::TopToBottom:
+            return a.h > 0 ? (p.y - a.y) / a.h : 0;
     }
     return 0;
 }

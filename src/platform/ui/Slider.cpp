@@ -43,19 +43,43 @@ void Slider::updateVisuals() {
     if (RectTransform* f = fillRect.get()) {
         f->anchor.clear();
         switch (direction) {
-            case UiDirection::LeftToRight: f->anchorMin = {0, 0}; f->anchorMax = {n, 1}; break;
-            case UiDirection::RightToLeft: f->anchorMin = {1 - n, 0}; f->anchorMax = {1, 1}; break;
-            case UiDirection::BottomToTop: f->anchorMin = {0, 1 - n}; f->anchorMax = {1, 1}; break;
-            case UiDirection::TopToBottom: f->anchorMin = {0, 0}; f->anchorMax = {1, n}; break;
+            case UiDirection::LeftToRight:
+                f->anchorMin = {0, 0};
+                f->anchorMax = {n, 1};
+                break;
+            case UiDirection::RightToLeft:
+                f->anchorMin = {1 - n, 0};
+                f->anchorMax = {1, 1};
+                break;
+            case UiDirection::BottomToTop:
+                f->anchorMin = {0, 1 - n};
+                f->anchorMax = {1, 1};
+                break;
+            case UiDirection::TopToBottom:
+                f->anchorMin = {0, 0};
+                f->anchorMax = {1, n};
+                break;
         }
     }
     if (RectTransform* h = handleRect.get()) {
         h->anchor.clear();
         switch (direction) {
-            case UiDirection::LeftToRight: h->anchorMin = {n, 0}; h->anchorMax = {n, 1}; break;
-            case UiDirection::RightToLeft: h->anchorMin = {1 - n, 0}; h->anchorMax = {1 - n, 1}; break;
-            case UiDirection::BottomToTop: h->anchorMin = {0, 1 - n}; h->anchorMax = {1, 1 - n}; break;
-            case UiDirection::TopToBottom: h->anchorMin = {0, n}; h->anchorMax = {1, n}; break;
+            case UiDirection::LeftToRight:
+                h->anchorMin = {n, 0};
+                h->anchorMax = {n, 1};
+                break;
+            case UiDirection::RightToLeft:
+                h->anchorMin = {1 - n, 0};
+                h->anchorMax = {1 - n, 1};
+                break;
+            case UiDirection::BottomToTop:
+                h->anchorMin = {0, 1 - n};
+                h->anchorMax = {1, 1 - n};
+                break;
+            case UiDirection::TopToBottom:
+                h->anchorMin = {0, n};
+                h->anchorMax = {1, n};
+                break;
         }
     }
 }
@@ -64,10 +88,18 @@ void Slider::setFromPointer(Vec2 p) {
     UiRect a = slideArea(*this, handleRect, fillRect);
     float t = 0;
     switch (direction) {
-        case UiDirection::LeftToRight: t = a.w > 0 ? (p.x - a.x) / a.w : 0; break;
-        case UiDirection::RightToLeft: t = a.w > 0 ? 1 - (p.x - a.x) / a.w : 0; break;
-        case UiDirection::BottomToTop: t = a.h > 0 ? 1 - (p.y - a.y) / a.h : 0; break;
-        case UiDirection::TopToBottom: t = a.h > 0 ? (p.y - a.y) / a.h : 0; break;
+        case UiDirection::LeftToRight:
+            t = a.w > 0 ? (p.x - a.x) / a.w : 0;
+            break;
+        case UiDirection::RightToLeft:
+            t = a.w > 0 ? 1 - (p.x - a.x) / a.w : 0;
+            break;
+        case UiDirection::BottomToTop:
+            t = a.h > 0 ? 1 - (p.y - a.y) / a.h : 0;
+            break;
+        case UiDirection::TopToBottom:
+            t = a.h > 0 ? (p.y - a.y) / a.h : 0;
+            break;
     }
     setValue(minValue + clampf(t, 0, 1) * (maxValue - minValue));
 }

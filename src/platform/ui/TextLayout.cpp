@@ -6,8 +6,8 @@
 namespace vt {
 namespace {
 
-constexpr std::string_view kAlignNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr std::string_view kAlignNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
 struct Line {
     std::vector<std::uint32_t> cps;
@@ -38,7 +38,8 @@ void wrapParagraph(const Font& f, const std::vector<std::uint32_t>& p, float px,
         std::size_t e = s;
         while (e < p.size() && p[e] != ' ') ++e;
         std::vector<std::uint32_t> candidate = cur.cps;
-        candidate.insert(candidate.end(), p.begin() + static_cast<std::ptrdiff_t>(i), p.begin() + static_cast<std::ptrdiff_t>(e));
+        candidate.insert(candidate.end(), p.begin() + static_cast<std::ptrdiff_t>(i),
+                         p.begin() + static_cast<std::ptrdiff_t>(e));
         if (measure(f, candidate, 0, candidate.size(), px) <= maxW || (cur.cps.empty() && s == e)) {
             cur.cps = std::move(candidate);
             i = e;
@@ -85,8 +86,10 @@ TextLayoutResult layoutText(const Font& font, const std::string& text, float px,
     TextLayoutResult r;
     std::vector<std::uint32_t> cps = decodeUtf8(text);
     for (auto& c : cps)
-        if (c == '\t') c = ' ';
-        else if (c != '\n' && c != '\r' && !font.hasGlyph(c) && c != ' ') c = '?';
+        if (c == '\t')
+            c = ' ';
+        else if (c != '\n' && c != '\r' && !font.canDraw(c))
+            c = '?';
 
     std::vector<Line> lines;
     std::vector<std::uint32_t> para;

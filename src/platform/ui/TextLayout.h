@@ -13,9 +13,17 @@
 namespace vt {
 
 enum class TextAlign : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
-std::string_view textAlignName(TextAlign a);  // "UpperLeft", ...
+std::string_view textAlignName(TextAlign a);                    // "UpperLeft", ...
 bool textAlignFromName(std::string_view name, TextAlign& out);  // case-insensitive
 
 struct PlacedGlyph {

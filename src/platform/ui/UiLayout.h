@@ -10,10 +10,10 @@
 namespace vt {
 
 struct UiPlacement {
-    UiRect rect;         // screen pixels
-    UiRect clip;         // w == 0: not clipped
-    float scale = 1;     // canvas units → pixels
-    bool hidden = false; // clipped away entirely
+    UiRect rect;          // screen pixels
+    UiRect clip;          // w == 0: not clipped
+    float scale = 1;      // canvas units → pixels
+    bool hidden = false;  // clipped away entirely
 };
 
 struct UiNode {

@@ -46,8 +46,8 @@ class UiPainter {
 public:
     UiPainter(UiDrawList& out, UiTextureHost* host, UiResources& res) : out_(out), host_(host), res_(res) {}
 
-    float scale = 1;  // canvas units → pixels for the element being painted
-    UiRect clip{};    // w == 0: none
+    float scale = 1;                              // canvas units → pixels for the element being painted
+    UiRect clip{};                                // w == 0: none
     const std::string* spriteOverride = nullptr;  // a button's pressed / disabled sprite
 
     void rect(const UiRect& r, Color c, float radiusPx);

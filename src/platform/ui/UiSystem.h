@@ -64,8 +64,8 @@ public:
 
 private:
     struct Pointer {
-        Ref<Selectable> widget;       // took the touch (pressed only when `pressed`)
-        Ref<ScrollRect> scroller;     // a list under the touch
+        Ref<Selectable> widget;    // took the touch (pressed only when `pressed`)
+        Ref<ScrollRect> scroller;  // a list under the touch
         bool pressed = false;
         bool dragging = false;
         bool clickable = true;

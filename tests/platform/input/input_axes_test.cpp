@@ -51,12 +51,11 @@ struct StickRow {
 
 TEST(InputAxes, PadStickAndDpadWhenKeysGiveNothing) {
     const StickRow rows[] = {
-        {{0.1f, -0.15f}, {}, {}, 0, 0},           // inside the dead zone
-        {{0.5f, 0}, {}, {}, 0.5f, 0},             // analog, like a real stick
-        {{-1, 0.8f}, {}, {}, -1, 0.8f},
-        {{0.5f, 0.5f}, {}, {Key::LeftArrow}, -1, 0.5f},  // keys win on their axis
-        {{0, 0}, {14}, {}, 1, 0},                 // d-pad right
-        {{0, 0}, {11}, {}, 0, 1},                 // d-pad up
+        {{0.1f, -0.15f}, {}, {}, 0, 0},                                                  // inside the dead zone
+        {{0.5f, 0}, {}, {}, 0.5f, 0},                                                    // analog, like a real stick
+        {{-1, 0.8f}, {}, {}, -1, 0.8f}, {{0.5f, 0.5f}, {}, {Key::LeftArrow}, -1, 0.5f},  // keys win on their axis
+        {{0, 0}, {14}, {}, 1, 0},                                                        // d-pad right
+        {{0, 0}, {11}, {}, 0, 1},                                                        // d-pad up
         {{0, 0}, {13, 12}, {}, -1, -1},
     };
     for (const StickRow& r : rows) {
