@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Registry.h"
@@ -13,6 +14,17 @@ float Canvas::scaleFor(Vec2 screen) const {
     float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
     return std::exp2(lw * (1 - m) + lh * m);
 }
+
+namespace {
+std::vector<Canvas*>& liveList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::live() { return liveList(); }
+void Canvas::onEnable() { liveList().push_back(this); }
+void Canvas::onDisable() { std::erase(liveList(), this); }
 
 VT_COMPONENT(Canvas) {
     t.field("referenceResolution", &Canvas::referenceResolution);

@@ -7,6 +7,8 @@
 //   scaleWithScreen false: one canvas unit is one pixel.
 // Canvases draw in sortingOrder (higher on top), ties in creation order; nested canvases are
 // plain elements of their parent's tree.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -20,6 +22,13 @@ public:
     int sortingOrder = 0;
 
     float scaleFor(Vec2 screenSize) const;
+
+    // The canvases that are active and enabled, in every world (the UI system picks its own).
+    static const std::vector<Canvas*>& live();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace vt

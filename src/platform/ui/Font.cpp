@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -14,7 +15,11 @@ struct Font::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
-    float scaleFor(float px) const { return stbtt_ScaleForPixelHeight(&info, px); }
+    // Text is laid out every frame it is drawn: keep what stb_truetype looked up (font units).
+    std::mutex mu;
+    std::unordered_map<std::uint32_t, int> advances;
+    std::unordered_map<std::uint64_t, int> kerns;
+    std::unordered_map<std::uint32_t, bool> present;
 };
 
 namespace {
@@ -72,24 +77,44 @@ std::shared_ptr<Font> Font::cached(const std::string& path) {
     return font;
 }
 
-float Font::ascent(float px) const { return static_cast<float>(impl_->ascent) * impl_->scaleFor(px); }
-float Font::descent(float px) const { return static_cast<float>(impl_->descent) * impl_->scaleFor(px); }
+// What stbtt_ScaleForPixelHeight computes, without the call.
+float Font::scaleFor(float px) const { return px / static_cast<float>(impl_->ascent - impl_->descent); }
+
+float Font::ascent(float px) const { return static_cast<float>(impl_->ascent) * scaleFor(px); }
+float Font::descent(float px) const { return static_cast<float>(impl_->descent) * scaleFor(px); }
 float Font::lineHeight(float px) const {
-    return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->scaleFor(px);
+    return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * scaleFor(px);
 }
 
 float Font::advance(std::uint32_t cp, float px) const {
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
-    return static_cast<float>(adv) * impl_->scaleFor(px);
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    auto it = impl_->advances.find(cp);
+    if (it == impl_->advances.end()) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
+        it = impl_->advances.emplace(cp, adv).first;
+    }
+    return static_cast<float>(it->second) * scaleFor(px);
 }
 
 float Font::kerning(std::uint32_t a, std::uint32_t b, float px) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
-           impl_->scaleFor(px);
+    const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    auto it = impl_->kerns.find(key);
+    if (it == impl_->kerns.end())
+        it = impl_->kerns
+                 .emplace(key, stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)))
+                 .first;
+    return static_cast<float>(it->second) * scaleFor(px);
 }
 
-bool Font::hasGlyph(std::uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::hasGlyph(std::uint32_t cp) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    auto it = impl_->present.find(cp);
+    if (it == impl_->present.end())
+        it = impl_->present.emplace(cp, stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0).first;
+    return it->second;
+}
 
 bool Font::canDraw(std::uint32_t cp) const {
     for (const Range& r : kRanges)

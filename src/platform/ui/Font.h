@@ -51,6 +51,7 @@ public:
 
 private:
     Font() = default;
+    float scaleFor(float px) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<FontAtlas>> atlases_;

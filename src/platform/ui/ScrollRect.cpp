@@ -34,16 +34,33 @@ void ScrollRect::setVerticalPosition(float v) {
     if (Scrollbar* b = verticalScrollbar.get()) b->setValue(b->direction == UiDirection::TopToBottom ? 1 - v : v);
 }
 
+namespace {
+bool barResized = false;
+
+void setBarSize(Scrollbar* b, float size) {
+    if (!b || b->size == size) return;
+    b->size = size;
+    b->updateVisuals();
+    barResized = true;
+}
+}  // namespace
+
+bool ScrollRect::takeBarResized() {
+    bool r = barResized;
+    barResized = false;
+    return r;
+}
+
 UiRect ScrollRect::placeContent(const UiRect& v, UiRect c) {
     if (vertical) {
         const float hidden = c.h - v.h;
         c.y = hidden > 0 ? v.y - (1 - verticalPosition()) * hidden : v.y;
-        if (Scrollbar* b = verticalScrollbar.get()) b->size = hidden > 0 && c.h > 0 ? v.h / c.h : 1;
+        setBarSize(verticalScrollbar.get(), hidden > 0 && c.h > 0 ? v.h / c.h : 1);
     }
     if (horizontal) {
         const float hidden = c.w - v.w;
         c.x = hidden > 0 ? v.x - horizontalPosition() * hidden : v.x;
-        if (Scrollbar* b = horizontalScrollbar.get()) b->size = hidden > 0 && c.w > 0 ? v.w / c.w : 1;
+        setBarSize(horizontalScrollbar.get(), hidden > 0 && c.w > 0 ? v.w / c.w : 1);
     }
     return c;
 }

@@ -32,6 +32,8 @@ public:
     // Moves the content by a finger's movement in pixels.
     void dragBy(Vec2 delta, const UiRect& v, const UiRect& c);
     const GameObject& viewportObject() const;
+    // True once after placeContent changed a linked bar's handle size.
+    static bool takeBarResized();
 };
 
 // Clips the drawing and the touches of everything below it to its rect.

@@ -25,6 +25,7 @@ public:
 
     void setValue(float v);
     void updateVisuals();
+    void beforeLayout() override { updateVisuals(); }
 
 protected:
     void awake() override;

@@ -45,6 +45,9 @@ public:
     void pointerDown(const UiPointer& p);
     void pointerDrag(const UiPointer& p);
     void pointerUp(const UiPointer& p, bool cancelled);
+    // Called by the layout right before the widget's children are laid out (sliders and bars
+    // place their fill and handle here).
+    virtual void beforeLayout() {}
 
 protected:
     virtual void onPointerDown(const UiPointer&) {}

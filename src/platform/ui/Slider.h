@@ -32,6 +32,7 @@ public:
     // Writes the fill's and handle's anchors for the current value (the UI system calls it each
     // frame, so a value written straight into the field shows too).
     void updateVisuals();
+    void beforeLayout() override { updateVisuals(); }
 
 protected:
     void awake() override;

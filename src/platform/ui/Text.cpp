@@ -17,8 +17,16 @@ std::shared_ptr<Font> fontOf(const Text& t) {
 
 }  // namespace
 
+std::shared_ptr<Font> Text::face() const {
+    if (!face_ || faceFor_ != font) {
+        face_ = fontOf(*this);
+        faceFor_ = font;
+    }
+    return face_;
+}
+
 float Text::fittedSize(const UiRect& rect, float scale) const {
-    std::shared_ptr<Font> f = fontOf(*this);
+    std::shared_ptr<Font> f = face();
     float size = fontSize * scale;
     if (!bestFit || !f) return size;
     const float smallest = std::max(1.0f, minSize * scale);
@@ -32,7 +40,7 @@ float Text::fittedSize(const UiRect& rect, float scale) const {
 
 void Text::paint(UiPainter& p, const UiRect& rect, Color tint) {
     if (text.empty()) return;
-    std::shared_ptr<Font> f = fontOf(*this);
+    std::shared_ptr<Font> f = face();
     if (!f) return;
     const float size = fittedSize(rect, p.scale);
     if (size <= 0) return;

@@ -6,6 +6,7 @@
 //   shadowColor / shadowOffset (a drop shadow when the shadow colour is not transparent),
 //   raycastTarget (false by default: labels do not catch touches, so a label on a button leaves
 //   the touch to the button).
+#include <memory>
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -33,6 +34,11 @@ public:
     void paint(UiPainter& painter, const UiRect& rect, Color tint) override;
     // The font size used for `rect` (after best fit), in screen pixels, with the canvas scale.
     float fittedSize(const UiRect& rect, float scale) const;
+
+private:
+    std::shared_ptr<Font> face() const;
+    mutable std::shared_ptr<Font> face_;
+    mutable std::string faceFor_;
 };
 
 }  // namespace vt

@@ -1,13 +1,17 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vt {
@@ -64,29 +68,126 @@ UiPlacement childPlacement(const UiPlacement& parent, bool parentClips, const Ga
     return p;
 }
 
-struct Walker {
-    Vec2 screen;
-    std::vector<UiNode>& out;
-    std::vector<std::pair<const GameObject*, UiRect>> stack;
+// The UI components of one object, found with one pass over its components.
+struct Parts {
+    RectTransform* rt = nullptr;
+    Selectable* widget = nullptr;
+    bool mask = false;
+    std::vector<Graphic*> graphics;      // enabled ones
+    std::vector<ScrollRect*> scrollers;  // enabled ones
+};
 
-    const UiRect* rectOnStack(const GameObject& g) const {
-        for (auto& [o, r] : stack)
+enum class Kind : std::uint8_t { Other, Rect, Graphic, Widget, Scroller, Mask };
+
+// What a component is to the UI, by its dynamic type; worked out once per type (casts that fail
+// are slow, and most components of a scene are not UI).
+Kind kindOf(Component* c) {
+    thread_local std::unordered_map<std::type_index, Kind> kinds;
+    const std::type_index t = typeid(*c);
+    auto it = kinds.find(t);
+    if (it != kinds.end()) return it->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<RectTransform*>(c))
+        k = Kind::Rect;
+    else if (dynamic_cast<Graphic*>(c))
+        k = Kind::Graphic;
+    else if (dynamic_cast<Selectable*>(c))
+        k = Kind::Widget;
+    else if (dynamic_cast<ScrollRect*>(c))
+        k = Kind::Scroller;
+    else if (dynamic_cast<RectMask*>(c))
+        k = Kind::Mask;
+    kinds.emplace(t, k);
+    return k;
+}
+
+void classify(const GameObject& o, Parts& p) {
+    p.rt = nullptr;
+    p.widget = nullptr;
+    p.mask = false;
+    p.graphics.clear();
+    p.scrollers.clear();
+    for (const auto& c : o.components()) {
+        if (c->destroyRequested()) continue;
+        Component* k = c.get();
+        switch (kindOf(k)) {
+            case Kind::Rect:
+                if (!p.rt) p.rt = static_cast<RectTransform*>(k);
+                break;
+            case Kind::Graphic:
+                if (k->enabled()) p.graphics.push_back(static_cast<Graphic*>(k));
+                break;
+            case Kind::Widget:
+                if (!p.widget && k->enabled()) p.widget = static_cast<Selectable*>(k);
+                break;
+            case Kind::Scroller:
+                if (k->enabled()) p.scrollers.push_back(static_cast<ScrollRect*>(k));
+                break;
+            case Kind::Mask:
+                p.mask = p.mask || k->enabled();
+                break;
+            case Kind::Other:
+                break;
+        }
+    }
+}
+
+// Depth-first over the live tree; the scroll rects of the ancestors ride along on a stack.
+struct Walker {
+    UiNodes& out;
+    std::vector<ScrollRect*> scrollers;
+    std::vector<std::pair<const GameObject*, UiRect>> path;
+
+    const UiRect* rectOnPath(const GameObject& g) const {
+        for (auto& [o, r] : path)
             if (o == &g) return &r;
         return nullptr;
     }
 
-    void visit(GameObject& o, const UiPlacement& pl) {
-        out.push_back({&o, pl});
-        bool clips = clipsChildren(o);
-        stack.push_back({&o, pl.rect});
+    void visit(GameObject& o, const UiPlacement& pl, const Parts& parts) {
+        // A slider or bar places its fill and handle before they are laid out.
+        if (parts.widget) parts.widget->beforeLayout();
+        UiNode n;
+        n.object = &o;
+        n.place = pl;
+        n.widget = parts.widget;
+        n.firstGraphic = static_cast<std::uint32_t>(out.graphics.size());
+        n.graphicCount = static_cast<std::uint32_t>(parts.graphics.size());
+        out.graphics.insert(out.graphics.end(), parts.graphics.begin(), parts.graphics.end());
+        out.nodes.push_back(n);
+
+        const std::size_t pushed = scrollers.size();
+        scrollers.insert(scrollers.end(), parts.scrollers.begin(), parts.scrollers.end());
+        bool clips = parts.mask;
+        for (std::size_t i = 0; i < scrollers.size() && !clips; ++i) clips = &scrollers[i]->viewportObject() == &o;
+        path.push_back({&o, pl.rect});
+
+        Parts cparts;
         for (Transform* ch : o.transform().children()) {
             GameObject& c = ch->gameObject();
             if (!c.activeSelf() || c.destroyRequested()) continue;
-            const UiRect* vr = nullptr;
-            if (ScrollRect* s = scrollerOf(c)) vr = rectOnStack(s->viewportObject());
-            visit(c, childPlacement(pl, clips, c, vr));
+            classify(c, cparts);
+            UiPlacement cp;
+            cp.scale = pl.scale;
+            cp.rect = layoutRect(pl.rect, pl.scale, cparts.rt, &c.transform());
+            if (cparts.rt)
+                for (ScrollRect* s : scrollers)
+                    if (s->content.get() == cparts.rt) {
+                        const UiRect* v = rectOnPath(s->viewportObject());
+                        cp.rect = s->placeContent(v ? *v : uiRectOf(s->viewportObject()).rect, cp.rect);
+                        break;
+                    }
+            cp.clip = pl.clip;
+            cp.hidden = pl.hidden;
+            if (clips) {
+                UiRect k = pl.clip.w > 0 ? intersectRects(pl.clip, pl.rect) : pl.rect;
+                if (k.w <= 0 || k.h <= 0) cp.hidden = true;
+                cp.clip = k;
+            }
+            visit(c, cp, cparts);
         }
-        stack.pop_back();
+        path.pop_back();
+        scrollers.resize(pushed);
     }
 };
 
@@ -119,17 +220,22 @@ UiPlacement uiRectOf(const GameObject& o) {
     return childPlacement(uiRectOf(po), clipsChildren(po), o, nullptr);
 }
 
-void collectUiNodes(World& world, Vec2 screen, std::vector<UiNode>& out) {
+void collectUiNodes(World& world, Vec2 screen, UiNodes& out) {
     out.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : world.findObjectsOfType<Canvas>())
-        if (c->enabled() && isRootCanvas(c->gameObject())) roots.push_back(c);
+    for (Canvas* c : Canvas::live())
+        if (&c->world() == &world && !c->gameObject().destroyRequested() && isRootCanvas(c->gameObject()))
+            roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->gameObject().id() < b->gameObject().id();
     });
-    Walker w{screen, out, {}};
-    for (Canvas* c : roots) w.visit(c->gameObject(), rootPlacement(c->gameObject(), screen));
+    Walker w{out, {}, {}};
+    Parts parts;
+    for (Canvas* c : roots) {
+        classify(c->gameObject(), parts);
+        w.visit(c->gameObject(), rootPlacement(c->gameObject(), screen), parts);
+    }
 }
 
 }  // namespace vt

@@ -29,7 +29,7 @@ bool takesDrags(const Selectable* s) {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), resources_(engine.config().contentDir) {
     engine_.addReportSection("ui", [this] {
-        return nlohmann::json{{"elements", nodes_.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+        return nlohmann::json{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
     });
 }
 
@@ -42,33 +42,25 @@ Vec2 UiSystem::screenSize() const {
     return {1280, 720};
 }
 
+void UiSystem::freshLayout() {
+    if (stale_) layout();
+}
+
 void UiSystem::layout() {
-    const Vec2 screen = screenSize();
-    World& w = engine_.world();
-    for (Slider* s : w.findObjectsOfType<Slider>()) s->updateVisuals();
-    std::vector<Scrollbar*> bars = w.findObjectsOfType<Scrollbar>();
-    std::vector<float> sizes;
-    for (Scrollbar* b : bars) {
-        b->updateVisuals();
-        sizes.push_back(b->size);
-    }
-    collectUiNodes(w, screen, nodes_);
-    // A list sets its bar's handle size while it is laid out; lay out again when one changed.
-    bool changed = false;
-    for (std::size_t i = 0; i < bars.size(); ++i)
-        if (bars[i]->size != sizes[i]) {
-            bars[i]->updateVisuals();
-            changed = true;
-        }
-    if (changed) collectUiNodes(w, screen, nodes_);
+    stale_ = false;
+    collectUiNodes(engine_.world(), screenSize(), nodes_);
+    // A list sets its bar's handle size while it is laid out, maybe after the bar was: once more.
+    if (ScrollRect::takeBarResized()) collectUiNodes(engine_.world(), screenSize(), nodes_);
 }
 
 Graphic* UiSystem::raycast(Vec2 p) const {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    for (auto it = nodes_.nodes.rbegin(); it != nodes_.nodes.rend(); ++it) {
         const UiPlacement& pl = it->place;
         if (pl.hidden || !pl.rect.contains(p) || (pl.clip.w > 0 && !pl.clip.contains(p))) continue;
-        for (Graphic* g : it->object->getComponents<Graphic>())
-            if (g->enabled() && g->raycastTarget) return g;
+        for (std::uint32_t i = 0; i < it->graphicCount; ++i) {
+            Graphic* g = nodes_.graphics[it->firstGraphic + i];
+            if (g->raycastTarget) return g;
+        }
     }
     return nullptr;
 }
@@ -79,7 +71,7 @@ Selectable* UiSystem::widgetAt(Vec2 p) const {
 }
 
 std::optional<UiRect> UiSystem::placedRect(const GameObject& o) const {
-    for (const UiNode& n : nodes_)
+    for (const UiNode& n : nodes_.nodes)
         if (n.object == &o) return n.place.rect;
     return std::nullopt;
 }
@@ -91,6 +83,7 @@ void UiSystem::releaseStale() {
         if (s && s->isInteractable()) continue;
         p.pressed = false;
         if (s) {
+            stale_ = true;
             UiPointer up{id, p.lastPosition, p.pressPosition, false};
             s->pointerUp(up, true);
         }
@@ -98,6 +91,7 @@ void UiSystem::releaseStale() {
 }
 
 void UiSystem::begin(int id, Vec2 pos) {
+    freshLayout();
     Pointer p;
     p.pressPosition = p.lastPosition = pos;
     if (Graphic* g = raycast(pos)) {
@@ -107,6 +101,7 @@ void UiSystem::begin(int id, Vec2 pos) {
         if (s && s->isInteractable()) {
             p.pressed = true;
             pointers_[id] = p;
+            stale_ = true;
             s->pointerDown(UiPointer{id, pos, pos, true});
             return;
         }
@@ -126,19 +121,26 @@ void UiSystem::move(Pointer& p, int id, Vec2 pos) {
             p.dragging = true;
             p.clickable = false;
             // The whole way from the press point counts, so the list does not jump.
+            freshLayout();
             auto v = placedRect(sc->viewportObject());
             auto c = sc->content ? placedRect(sc->content->gameObject()) : std::nullopt;
             if (v && c) sc->dragBy(moved, *v, *c);
+            stale_ = true;
             return;
         }
     }
     if (p.dragging && sc) {
+        freshLayout();
         auto v = placedRect(sc->viewportObject());
         auto c = sc->content ? placedRect(sc->content->gameObject()) : std::nullopt;
         if (v && c) sc->dragBy(delta, *v, *c);
+        stale_ = true;
         return;
     }
-    if (s) s->pointerDrag(UiPointer{id, pos, p.pressPosition, false});
+    if (s) {
+        stale_ = true;
+        s->pointerDrag(UiPointer{id, pos, p.pressPosition, false});
+    }
 }
 
 void UiSystem::end(Pointer& p, int id, Vec2 pos, bool cancelled) {
@@ -147,7 +149,9 @@ void UiSystem::end(Pointer& p, int id, Vec2 pos, bool cancelled) {
     p.pressed = false;
     if (!s) return;
     // Over the widget: the topmost widget under the finger is this one.
+    freshLayout();
     const bool over = p.clickable && widgetAt(pos) == s;
+    stale_ = true;
     s->pointerUp(UiPointer{id, pos, p.pressPosition, over}, cancelled);
 }
 
@@ -189,7 +193,13 @@ void UiSystem::route() {
 }
 
 void UiSystem::pollInput() {
-    layout();
+    // Without a finger on the screen there is nothing to route: no layout pass (headless rides
+    // run thousands of frames a second).
+    Input* in = engine_.service<Input>();
+    if (pointers_.empty() && (!in || in->touches().empty())) return;
+    // Laid out only when a touch begins, ends or scrolls: a thumb resting on a hold button costs
+    // next to nothing.
+    stale_ = true;
     releaseStale();
     route();
 }
@@ -203,20 +213,15 @@ void UiSystem::buildUi(UiDrawList& out, UiTextureHost* host) {
     layout();
     UiPainter painter(out, host, resources_);
     const std::size_t before = out.quads.size();
-    for (const UiNode& n : nodes_) {
+    for (const UiNode& n : nodes_.nodes) {
         if (n.place.hidden) continue;
-        const Selectable* sel = nullptr;
-        for (Selectable* s : n.object->getComponents<Selectable>())
-            if (s->enabled()) {
-                sel = s;
-                break;
-            }
+        const Selectable* sel = n.widget;
         const Color tint = sel ? sel->currentTint() : Color{1, 1, 1, 1};
         painter.scale = n.place.scale;
         painter.clip = n.place.clip;
         painter.spriteOverride = sel ? sel->currentSpriteOverride() : nullptr;
-        for (Graphic* g : n.object->getComponents<Graphic>())
-            if (g->enabled()) g->paint(painter, n.place.rect, tint);
+        for (std::uint32_t i = 0; i < n.graphicCount; ++i)
+            nodes_.graphics[n.firstGraphic + i]->paint(painter, n.place.rect, tint);
     }
     lastQuads_ = out.quads.size() - before;
 }

@@ -53,7 +53,7 @@ public:
 
     // Lays everything out now (pollInput and buildUi do it themselves).
     void layout();
-    const std::vector<UiNode>& nodes() const { return nodes_; }
+    const std::vector<UiNode>& nodes() const { return nodes_.nodes; }
     // The topmost graphic that catches touches at p, from the last layout; null for none.
     Graphic* raycast(Vec2 p) const;
     // The widget a touch at p would go to (interactable or not), null for none.
@@ -76,15 +76,17 @@ private:
     void move(Pointer& p, int id, Vec2 pos);
     void end(Pointer& p, int id, Vec2 pos, bool cancelled);
     void releaseStale();
+    void freshLayout();
     std::optional<UiRect> placedRect(const GameObject& o) const;
 
     Engine& engine_;
     UiResources resources_;
-    std::vector<UiNode> nodes_;
+    UiNodes nodes_;
     std::map<int, Pointer> pointers_;
     std::optional<Vec2> fixedSize_;
     std::optional<Vec2> hostSize_;
     std::size_t lastQuads_ = 0;
+    bool stale_ = true;  // nodes_ may not match the scene any more (a handler ran, a new frame)
 };
 
 }  // namespace vt
