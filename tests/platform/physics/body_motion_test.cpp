@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
+#include "platform/physics/HingeJoint.h"
 
 namespace vt::test {
 namespace {
@@ -289,6 +290,54 @@ TEST(Bodies, ChildCollidersFormOneBody) {
     EXPECT_NEAR(distance(pa, pb), 2, 1e-4);
     EXPECT_NEAR((pa + pb).x / 2, 0, 1e-4);
     EXPECT_GT(std::fabs(pa.z), 0.3f);
+}
+
+// A collider is static until a body appears above it, and static again when the body goes.
+TEST(Bodies, AddingAndRemovingABodyMovesItsColliders) {
+    PhysicsScene s;
+    s.staticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    BoxCollider& crate = s.staticBox("Crate", {0, 3, 0}, {1, 1, 1});
+    s.step(10);
+    EXPECT_EQ(crate.attachedRigidbody(), nullptr);
+    EXPECT_EQ(crate.transform().position().y, 3);
+    auto& rb = crate.gameObject().addComponent<Rigidbody>();
+    s.step(60);
+    EXPECT_EQ(crate.attachedRigidbody(), &rb);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    s.world().destroy(rb);  // at the end of this frame, after its step
+    s.step();
+    crate.transform().setPosition({0, 3, 0});
+    s.step(30);
+    EXPECT_EQ(crate.attachedRigidbody(), nullptr);
+    EXPECT_EQ(crate.transform().position().y, 3);
+    auto hit = s.physics().raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.5f, 1e-3);
+}
+
+// Re-parenting a collider under a body makes it part of that body.
+TEST(Bodies, ReparentedColliderJoinsTheBody) {
+    PhysicsScene s;
+    Rigidbody& body = s.ball("Body", {0, 5, 0}, 0.25f);
+    body.useGravity = false;
+    BoxCollider& plate = s.staticBox("Plate", {2, 5, 0}, {1, 0.1f, 1});
+    s.step();
+    plate.transform().setParent(&body.transform());
+    s.step();
+    EXPECT_EQ(plate.attachedRigidbody(), &body);
+    body.setVelocity({0, 1, 0});
+    s.step(10);
+    EXPECT_NEAR(plate.transform().position().y, 5 + 0.2f, 0.01f);
+}
+
+TEST(Bodies, JointWithoutABodySaysSo) {
+    PhysicsScene s;
+    GameObject& o = s.object("Loose", {0, 0, 0});
+    o.addComponent<HingeJoint>();
+    s.step(3);
+    EXPECT_EQ(s.engine().log().count(
+                  "PHYSICS: HingeJoint on 'Loose' has no Rigidbody on its object; it does nothing until one is added"),
+              1u);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct ColliderRec : Owner {
 
     // Placement: static (own Bullet object), a solid child of a body, or a trigger following a body.
     bool placed = false;
+    bool resolve = true;  // which body it belongs to must be worked out again
     bool trigger = false;
     BodyRec* body = nullptr;
     int child = -1;                         // index among the body's solids
@@ -137,6 +138,7 @@ struct JointRec {
     bool hadConnected = false;           // connectedBody was set when first built
     Rigidbody* connectedComp = nullptr;  // what the frames were made for
     bool inert = false;                  // the connected body went away: stays off
+    bool warned = false;                 // told the log it has no body
 };
 
 }  // namespace vt::physics_detail

@@ -82,6 +82,9 @@ void WorldImpl::addBody(Rigidbody& c) {
     r->id = c.id();
     c.rec_ = r.get();
     bodies.push_back(std::move(r));
+    // Colliders below it may now belong to it.
+    for (Collider* col : c.gameObject().getComponentsInChildren<Collider>(true))
+        if (col->rec_) col->rec_->resolve = true;
     topologyDirty = true;
 }
 
@@ -91,6 +94,9 @@ void WorldImpl::removeBody(Rigidbody& c) {
     r->dead = true;
     r->comp = nullptr;
     c.rec_ = nullptr;
+    // Its colliders go to a body above it or become static.
+    for (ColliderRec* s : r->solids) s->resolve = true;
+    for (ColliderRec* t : r->triggers) t->resolve = true;
     topologyDirty = true;
 }
 
@@ -120,6 +126,7 @@ void WorldImpl::removeCollider(Collider& c) {
 void WorldImpl::refreshCollider(Collider& c) {
     if (!c.rec_) return;
     c.rec_->shapeStale = true;
+    c.rec_->resolve = true;
     c.rec_->kind = c.shapeKind();
     topologyDirty = true;
 }

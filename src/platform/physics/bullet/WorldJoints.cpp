@@ -73,6 +73,11 @@ void WorldImpl::buildJoint(JointRec& j) {
     Joint& c = *j.comp;
     Rigidbody* ownComp = c.gameObject().getComponent<Rigidbody>();
     BodyRec* own = ownComp ? ownComp->rec_ : nullptr;
+    if (!ownComp && !j.warned) {
+        j.warned = true;
+        engine.log().write("PHYSICS: " + std::string(c.typeName()) + " on '" + c.gameObject().path() +
+                           "' has no Rigidbody on its object; it does nothing until one is added");
+    }
     if (!own || !own->inWorld) return;
     Rigidbody* conComp = c.connectedBody.get();
     if (j.framesKnown && j.hadConnected && !conComp) {

@@ -60,7 +60,7 @@ void WorldImpl::scanColliders() {
         if (r.dead || !r.placed) continue;
         Collider& c = *r.comp;
         if (c.isTrigger != r.trigger) {
-            topologyDirty = true;
+            r.resolve = topologyDirty = true;
             continue;
         }
         GameObject& o = *r.object;
@@ -87,11 +87,16 @@ void WorldImpl::scanColliders() {
         unsigned v = o.transform().poseVersion();
         if (v == r.poseVersion) continue;
         r.poseVersion = v;
+        // Moved by game code, perhaps under another parent: it may belong to another body now.
+        if (findBody(c) != r.body) {
+            r.resolve = topologyDirty = true;
+            continue;
+        }
         if (!r.shape) continue;
         if (!r.body) {
             ChainPose cp = chainPose(o.transform(), nullptr, c.center);
             if (cp.scale != r.shapeScale) {
-                r.shapeStale = true;
+                r.shapeStale = r.resolve = true;
                 topologyDirty = true;
                 continue;
             }
@@ -149,23 +154,25 @@ void WorldImpl::rebuildTopology() {
         if (!b->dead) continue;
         if (b->rb && b->inWorld) world.removeRigidBody(b->rb.get());
         b->inWorld = false;
-        for (ColliderRec* s : b->solids) s->placed = false, s->body = nullptr;
+        for (ColliderRec* s : b->solids) s->placed = false, s->body = nullptr, s->resolve = true;
         for (ColliderRec* t : b->triggers) {
             if (t->co && t->inWorld) world.removeCollisionObject(t->co.get());
             t->inWorld = false;
             t->co.reset();
             t->placed = false;
             t->body = nullptr;
+            t->resolve = true;
         }
         b->solids.clear();
         b->triggers.clear();
     }
     for (auto& r : colliders)
         if (r->dead) detach(*r);
-    // Where every live collider belongs now.
+    // Where the colliders that may have moved belong now.
     for (auto& rp : colliders) {
         ColliderRec& r = *rp;
-        if (r.dead) continue;
+        if (r.dead || !r.resolve) continue;
+        r.resolve = false;
         BodyRec* owner = findBody(*r.comp);
         bool trig = r.comp->isTrigger;
         if (r.placed && owner == r.body && trig == r.trigger && !r.shapeStale) continue;
