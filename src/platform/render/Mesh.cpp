@@ -43,12 +43,15 @@ void Mesh::recalculateBounds() {
 
 void Mesh::append(const Mesh& other, const Mat4& m, int submesh, const Color* tint) {
     const auto base = static_cast<std::uint32_t>(positions.size());
+    faceted = (positions.empty() || faceted) && other.faceted;
     const bool hadColors = !colors.empty();
     const bool wantColors = hadColors || tint || !other.colors.empty();
     if (wantColors && !hadColors) colors.assign(positions.size(), Color{1, 1, 1, 1});
     // Normals go through the cofactor matrix so that non-uniform scale keeps them perpendicular.
     Vec3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
-    Vec3 n0 = cross(c1, c2), n1 = cross(c2, c0), n2 = cross(c0, c1);
+    // Its determinant's sign keeps them pointing out through a mirroring transform.
+    const float side = dot(cross(c0, c1), c2) < 0 ? -1.0f : 1.0f;
+    Vec3 n0 = cross(c1, c2) * side, n1 = cross(c2, c0) * side, n2 = cross(c0, c1) * side;
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(m.transformPoint(other.positions[i]));
         Vec3 n = i < other.normals.size() ? other.normals[i] : Vec3{0, 1, 0};
@@ -63,13 +66,14 @@ void Mesh::append(const Mesh& other, const Mat4& m, int submesh, const Color* ti
     if (submesh < 0) submesh = 0;
     if (static_cast<int>(submeshes.size()) <= submesh) submeshes.resize(static_cast<size_t>(submesh) + 1);
     auto& dst = submeshes[static_cast<size_t>(submesh)];
-    // A mirroring transform turns the triangles inside out: swap the winding back.
+    // A mirroring transform turns the triangles inside out: swap the winding back, keeping the
+    // last corner last (it carries a faceted face's normal).
     const bool mirrored = dot(cross(c0, c1), c2) < 0;
     for (const auto& s : other.submeshes)
         for (std::size_t i = 0; i + 2 < s.size(); i += 3) {
-            dst.push_back(base + s[i]);
-            dst.push_back(base + (mirrored ? s[i + 2] : s[i + 1]));
-            dst.push_back(base + (mirrored ? s[i + 1] : s[i + 2]));
+            dst.push_back(base + (mirrored ? s[i + 1] : s[i]));
+            dst.push_back(base + (mirrored ? s[i] : s[i + 1]));
+            dst.push_back(base + s[i + 2]);
         }
     recalculateBounds();
 }

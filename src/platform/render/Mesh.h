@@ -23,6 +23,12 @@ public:
     std::vector<Color> colors;  // empty = white
     std::vector<std::vector<std::uint32_t>> submeshes;  // triangle lists into the vertex arrays
 
+    // Each triangle's last vertex carries the triangle's own normal, so the renderer may light
+    // whole faces from it: the faceted low-poly look, from shared vertices (a third of the
+    // vertex work of one vertex per corner). True for flat-built shapes; false when normals are
+    // smooth across faces.
+    bool faceted = false;
+
     // How the mesh was described ("box", {"shape": ...} or "meshes/x"), written back when a
     // renderer is copied or saved.
     nlohmann::json source;
@@ -41,6 +47,7 @@ public:
     void recalculateBounds();
 
     // Appends another mesh's vertices, transformed, into submesh `submesh` (created as needed).
+    // The result stays faceted only if both were.
     void append(const Mesh& other, const Mat4& transform, int submesh, const Color* tint = nullptr);
     // Checks array sizes and indices; empty when sound, else what is wrong.
     std::string validate() const;

@@ -257,6 +257,7 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
                 }
             }
             raw = std::move(flat);
+            raw.faceted = true;
         }
         if (std::string e = raw.validate(); !e.empty()) return error = e, nullptr;
         for (std::size_t s = 0; s < raw.submeshes.size(); ++s) {

@@ -61,6 +61,15 @@ void orientMesh(Mesh& m, Axis axis) {
 
 std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> m) {
     m->recalculateBounds();
+    // Faceted when every triangle's last corner carries the triangle's normal.
+    bool faceted = true;
+    for (const auto& sub : m->submeshes)
+        for (std::size_t i = 0; i + 2 < sub.size() && faceted; i += 3) {
+            Vec3 n = cross(m->positions[sub[i + 1]] - m->positions[sub[i]], m->positions[sub[i + 2]] - m->positions[sub[i]]);
+            if (n.sqrMagnitude() < 1e-16f) continue;
+            faceted = dot(n.normalized(), m->normals[sub[i + 2]]) > 0.9999f;
+        }
+    m->faceted = faceted;
     return m;
 }
 
@@ -98,18 +107,26 @@ std::shared_ptr<Mesh> cylinder(float r, float h, int seg, Axis axis, bool smooth
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
         return Vec3{std::cos(a), 0, -std::sin(a)};
     };
-    for (int i = 0; i < seg; ++i) {
-        Vec3 d0 = at(i), d1 = at(i + 1);
-        float u0 = static_cast<float>(i) / static_cast<float>(seg), u1 = static_cast<float>(i + 1) / static_cast<float>(seg);
-        Vec3 a = d0 * r + Vec3{0, y0, 0}, b = d1 * r + Vec3{0, y0, 0};
-        Vec3 c = d1 * r + Vec3{0, y1, 0}, d = d0 * r + Vec3{0, y1, 0};
-        if (smooth) {
-            std::uint32_t i0 = vert(*m, a, d0, {u0, 0}), i1 = vert(*m, b, d1, {u1, 0});
-            std::uint32_t i2 = vert(*m, c, d1, {u1, 1}), i3 = vert(*m, d, d0, {u0, 1});
-            tri(*m, 0, i0, i1, i2);
-            tri(*m, 0, i0, i2, i3);
-        } else {
-            flatQuad(*m, 0, a, b, c, d, {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
+    if (smooth) {
+        // Shared ring vertices, normals pointing straight out.
+        const auto base = static_cast<std::uint32_t>(m->positions.size());
+        for (int i = 0; i <= seg; ++i) {
+            Vec3 d = at(i);
+            float u = static_cast<float>(i) / static_cast<float>(seg);
+            vert(*m, d * r + Vec3{0, y0, 0}, d, {u, 0});
+            vert(*m, d * r + Vec3{0, y1, 0}, d, {u, 1});
+        }
+        for (int i = 0; i < seg; ++i) {
+            auto a = base + static_cast<std::uint32_t>(2 * i);
+            tri(*m, 0, a, a + 2, a + 3);
+            tri(*m, 0, a, a + 3, a + 1);
+        }
+    } else {
+        for (int i = 0; i < seg; ++i) {
+            Vec3 d0 = at(i), d1 = at(i + 1);
+            float u0 = static_cast<float>(i) / static_cast<float>(seg), u1 = static_cast<float>(i + 1) / static_cast<float>(seg);
+            flatQuad(*m, 0, d0 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y1, 0}, d0 * r + Vec3{0, y1, 0},
+                     {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
         }
     }
     // Caps: fans around a centre vertex.
@@ -161,27 +178,30 @@ std::shared_ptr<Mesh> sphere(float r, int seg, int rings, bool smooth) {
         float ph = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
         return Vec3{std::sin(th) * std::cos(ph), std::cos(th), -std::sin(th) * std::sin(ph)};
     };
+    // A grid of shared vertices, (seg + 1) per ring.
+    for (int j = 0; j <= rings; ++j)
+        for (int i = 0; i <= seg; ++i) {
+            Vec3 d = at(i, j);
+            vert(*m, d * r, d, {static_cast<float>(i) / static_cast<float>(seg), 1 - static_cast<float>(j) / static_cast<float>(rings)});
+        }
+    auto idx = [&](int i, int j) { return static_cast<std::uint32_t>(j * (seg + 1) + i); };
     for (int j = 0; j < rings; ++j)
         for (int i = 0; i < seg; ++i) {
-            Vec3 a = at(i, j + 1), b = at(i + 1, j + 1), c = at(i + 1, j), d = at(i, j);
-            Vec2 ua{static_cast<float>(i) / static_cast<float>(seg), 1 - static_cast<float>(j + 1) / static_cast<float>(rings)};
-            Vec2 ub{static_cast<float>(i + 1) / static_cast<float>(seg), ua.y};
-            Vec2 uc{ub.x, 1 - static_cast<float>(j) / static_cast<float>(rings)};
-            Vec2 ud{ua.x, uc.y};
-            if (smooth) {
-                std::uint32_t i0 = vert(*m, a * r, a, ua), i1 = vert(*m, b * r, b, ub);
-                std::uint32_t i2 = vert(*m, c * r, c, uc), i3 = vert(*m, d * r, d, ud);
-                if (j != rings - 1) tri(*m, 0, i0, i1, i2);  // the bottom row's lower edge is a pole
-                if (j != 0) tri(*m, 0, i0, i2, i3);          // the top row's upper edge is a pole
-            } else if (j == 0) {
-                flatTri(*m, 0, a * r, b * r, c * r, ua, ub, uc);
-            } else if (j == rings - 1) {
-                flatTri(*m, 0, a * r, c * r, d * r, ua, uc, ud);
-            } else {
-                flatQuad(*m, 0, a * r, b * r, c * r, d * r, ua, ub, uc, ud);
+            // a, b on the lower ring, c, d on the upper; both triangles end at c.
+            std::uint32_t a = idx(i, j + 1), b = idx(i + 1, j + 1), c = idx(i + 1, j), d = idx(i, j);
+            if (j != rings - 1) tri(*m, 0, a, b, c);  // the bottom row's lower edge is a pole
+            if (j != 0) tri(*m, 0, d, a, c);          // the top row's upper edge is a pole
+            if (!smooth) {
+                // Faceted: c is the last corner of this quad only; give it the quad's normal.
+                Vec3 pa = m->positions[a], pb = m->positions[b], pc = m->positions[c], pd = m->positions[d];
+                Vec3 n = j == rings - 1 ? cross(pa - pd, pc - pd) : cross(pb - pa, pc - pa);
+                if (j != 0 && j != rings - 1) n = cross(pb - pa, pc - pa) + cross(pa - pd, pc - pd);
+                m->normals[c] = n.normalized();
             }
         }
-    return finish(m);
+    auto out = finish(m);
+    if (smooth) out->faceted = false;
+    return out;
 }
 
 std::shared_ptr<Mesh> capsule(float r, float h, int seg, Axis axis) {

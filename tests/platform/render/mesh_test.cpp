@@ -59,6 +59,9 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
                 if (n.sqrMagnitude() < 1e-12f) continue;  // poles of round shapes
                 Vec3 vn = m->normals[sub[i]] + m->normals[sub[i + 1]] + m->normals[sub[i + 2]];
                 EXPECT_GT(dot(n, vn), 0) << "winding disagrees with the normals, triangle " << i / 3;
+                if (m->faceted) {  // the renderer lights the whole face from its last corner
+                    EXPECT_GT(dot(n.normalized(), m->normals[sub[i + 2]]), 0.999f) << "triangle " << i / 3;
+                }
                 if (c.convex) {
                     Vec3 mid = (m->positions[sub[i]] + m->positions[sub[i + 1]] + m->positions[sub[i + 2]]) / 3.0f;
                     EXPECT_GT(dot(n, mid - centre), 0) << "faces inward, triangle " << i / 3;
@@ -67,6 +70,27 @@ TEST(MeshShapes, EveryShapeIsValidAndWoundOutward) {
             }
         EXPECT_GT(checked, 0);
     }
+}
+
+TEST(MeshShapes, FacetedShapesShareTheirVertices) {
+    auto flat = shapes::sphere(0.5f, 12, 8, false), smooth = shapes::sphere(0.5f, 12, 8, true);
+    EXPECT_TRUE(flat->faceted);
+    EXPECT_FALSE(smooth->faceted);
+    EXPECT_EQ(flat->vertexCount(), 13 * 9) << "a shared grid, not three corners per triangle";
+    EXPECT_TRUE(shapes::box()->faceted);
+    EXPECT_FALSE(shapes::cylinder(0.5f, 1, 16, shapes::Axis::Y, true)->faceted);
+    // Mirroring a faceted part keeps each face's normal on its last corner.
+    Mesh combined;
+    combined.append(*flat, Mat4::trs({}, {}, {-1, 1, 1}), 0);
+    EXPECT_TRUE(combined.faceted);
+    const auto& sub = combined.submeshes[0];
+    for (std::size_t i = 0; i + 2 < sub.size(); i += 3) {
+        Vec3 n = triNormal(combined, sub[i], sub[i + 1], sub[i + 2]);
+        if (n.sqrMagnitude() < 1e-12f) continue;
+        EXPECT_GT(dot(n.normalized(), combined.normals[sub[i + 2]]), 0.999f);
+    }
+    combined.append(*smooth, Mat4{}, 1);
+    EXPECT_FALSE(combined.faceted);
 }
 
 TEST(MeshShapes, SizesGiveTheBounds) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/ProcessMemory.h"
 #include "platform/render/WindowRenderer.h"
 
 namespace vt {
@@ -42,6 +43,18 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     window_.drawableSize(w, h);
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
     engine_.log().write("RENDER: " + window_.driverInfo() + ", " + std::to_string(w) + "x" + std::to_string(h));
+    engine_.addReportSection("render", [this] {
+        const RenderStats& s = stats_;
+        return nlohmann::json{{"driver", window_.driverInfo()},
+                              {"size", {screen_.x, screen_.y}},
+                              {"frames", s.frames},
+                              {"fps", s.fps},
+                              {"frame_ms", s.frameMs},
+                              {"draw_calls", s.drawCalls},
+                              {"visible_renderers", s.visibleRenderers},
+                              {"triangles", s.triangles},
+                              {"peak_memory_mb", peakResidentMegabytes()}};
+    });
     return true;
 }
 

@@ -25,8 +25,9 @@ GlScenePass::~GlScenePass() {
 
 bool GlScenePass::init(bool gles, int shadowMapSize, GlResources& resources, std::string& error) {
     resources_ = &resources;
-    for (int v = 0; v < 4; ++v) {
-        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "");
+    for (int v = 0; v < 8; ++v) {
+        std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "") +
+                              (v & 4 ? "#define LIGHTING flat\n" : "#define LIGHTING\n");
         if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, gles, error, defines)) return false;
     }
     if (!depth_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, gles, error)) return false;
@@ -123,6 +124,7 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     instances_.clear();
     for (const RenderItem& it : frame.items) {
         if (!it.castShadows || !sphereInFrustum(out.matrix, it.center, it.radius)) continue;
+        if (it.radius < texel * 1.5f) continue;  // smaller than the shadow map can show
         const MeshRenderer& r0 = *it.renderer;
         GlMesh* gm = resources_->mesh(r0.mesh);
         if (!gm) continue;
@@ -260,7 +262,7 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
 
-    bool ready[4] = {false, false, false, false};
+    bool ready[8] = {};
     GlProgram* current = nullptr;
     int lastFlags = -1;
     GLuint lastTex = ~0u;
@@ -269,7 +271,8 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
         std::size_t j = i + 1;
         while (j < refs_.size() && sameRun(refs_[j], refs_[i])) ++j;
         const DrawRef& d = refs_[i];
-        const int variant = (d.texture ? 1 : 0) | ((shadow.enabled && !(d.flags & kNoShadow)) ? 2 : 0);
+        const int variant = (d.texture ? 1 : 0) | ((shadow.enabled && !(d.flags & kNoShadow)) ? 2 : 0) |
+                            (d.item->mesh->faceted ? 4 : 0);
         GlProgram& p = lit_[variant];
         if (&p != current) {
             current = &p;

@@ -63,7 +63,7 @@ private:
     void upload();
 
     GlResources* resources_ = nullptr;
-    GlProgram lit_[4];  // bit 0 textured, bit 1 shadowed
+    GlProgram lit_[8];  // bit 0 textured, bit 1 shadowed, bit 2 faceted
     GlProgram depth_;
     GLuint instanceVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -6,7 +6,8 @@ namespace vt::shaders {
 // smoothness. The low-poly meshes are flat-shaded, so lighting per vertex looks the same as per
 // pixel and keeps the pixel work small on software GL: hemisphere ambient, one sun, a soft
 // specular and fog in the vertex stage; the texture and the shadow-map lookup per pixel.
-// Variants: TEXTURED, SHADOWED.
+// Variants: TEXTURED, SHADOWED; LIGHTING is "flat" for faceted meshes (each face lit from the
+// normal its last corner carries, see Mesh::faceted) and empty otherwise.
 const char* litVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,9 +32,9 @@ uniform mat4 uShadowMatrix;
 uniform vec4 uShadowSphere;        // centre, radius
 uniform float uShadowOffset;       // world units of normal offset
 out vec4 vBase;
-out vec3 vAmbient;                 // light that shadows don't touch, plus emission
-out vec3 vSun;                     // sunlight (diffuse), before the shadow
-out vec3 vSpec;
+LIGHTING out vec3 vAmbient;        // light that shadows don't touch
+LIGHTING out vec3 vSun;            // sunlight (diffuse), before the shadow
+LIGHTING out vec3 vSpec;
 out vec3 vEmission;
 out float vFog;
 #ifdef TEXTURED
@@ -63,12 +64,15 @@ void main() {
     } else {
         vec3 hemi = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
         // A faint rim keeps silhouettes readable against a busy background.
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-        vAmbient = hemi * (1.0 + rim);
+        float r = 1.0 - max(dot(n, v), 0.0);
+        vAmbient = hemi * (1.0 + r * r * r * 0.12);
         vSun = uSunColor * ndl;
+        // Specular highlight; Schlick's x / (e - e x + x) stands in for pow(x, e), which software
+        // GL evaluates slowly.
         float smoothness = iEmission.a;
-        vec3 h = normalize(l + v);
-        vSpec = uSunColor * (pow(max(dot(n, h), 0.0), mix(6.0, 90.0, smoothness)) * smoothness * ndl * 0.45);
+        float e = mix(6.0, 90.0, smoothness);
+        float nh = max(dot(n, normalize(l + v)), 0.0);
+        vSpec = uSunColor * (nh / (e - e * nh + nh + 1e-4) * smoothness * ndl * 0.45);
     }
     float d = length(world.xyz - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -90,9 +94,9 @@ void main() {
 
 const char* litFragment = R"(
 in vec4 vBase;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec3 vSpec;
+LIGHTING in vec3 vAmbient;
+LIGHTING in vec3 vSun;
+LIGHTING in vec3 vSpec;
 in vec3 vEmission;
 in float vFog;
 #ifdef TEXTURED
