@@ -238,10 +238,12 @@ float Motorcycle_Controller::rollAngle() const {
 }
 
 void Motorcycle_Controller::detectFlips() {
-    if (!body) return;
-    float z = rollAngle();
+    // The roll is the same for the three tests: nothing moves the frame during this pass.
+    if (body) detectFlipsAt(rollAngle());
+}
+
+void Motorcycle_Controller::detectFlipsAt(float z) {
     if (z > 210 && z < 220) flip = true;
-    z = rollAngle();
     if (z > 320 && flip) {
         flip = false;
         if (ParticleSystem* p = backflipParticle.get()) p->emit(1);
@@ -251,7 +253,6 @@ void Motorcycle_Controller::detectFlips() {
         refillBoost();
         BFlipAchievementCount += 1;
     }
-    z = rollAngle();
     if (z < 30 && flip) {
         flip = false;
         if (ParticleSystem* p = frontflipParticle.get()) p->emit(1);

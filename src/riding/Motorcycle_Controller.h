@@ -99,6 +99,8 @@ public:
     // The pieces of the per-frame pass, public so tests can drive one at a time.
     void gatherControls();
     void detectFlips();
+    // The flip tests for a given roll angle (degrees, 0-360); detectFlips() passes the frame's.
+    void detectFlipsAt(float z);
     void updateLeanPose(float dt);
     void updatePitchTarget(float dt);
     void carryOutCrash();
