@@ -23,6 +23,7 @@ std::vector<Canvas*>& liveList() {
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::live() { return liveList(); }
+Canvas::~Canvas() { std::erase(liveList(), this); }  // never left behind, whatever the teardown
 void Canvas::onEnable() { liveList().push_back(this); }
 void Canvas::onDisable() { std::erase(liveList(), this); }
 

@@ -21,6 +21,7 @@ public:
     bool scaleWithScreen = true;
     int sortingOrder = 0;
 
+    ~Canvas() override;
     float scaleFor(Vec2 screenSize) const;
 
     // The canvases that are active and enabled, in every world (the UI system picks its own).
