@@ -1,0 +1,136 @@
+// The test track as a player meets it: its contract with the bike (HUD children, tags, zones,
+// checkpoints), the on-screen buttons holding the bike's flags through real touches, and the
+// developer keys.
+#include <gtest/gtest.h>
+
+#include "SceneTestContext.h"
+#include "gameplay/Checkpoint.h"
+#include "gameplay/GamePlayDesign.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenTexture.h"
+#include "riding/CameraFollow2D.h"
+#include "riding/Motorcycle_Controller.h"
+#include "riding/SmoothFollow.h"
+#include "riding/testtrack/TestTrackKeys.h"
+
+namespace vt::test {
+namespace {
+
+struct Track {
+    SceneTestContext ctx;
+    ScriptedInput* in = nullptr;
+    Motorcycle_Controller* mc = nullptr;
+    Track() {
+        in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
+        EXPECT_NE(in, nullptr);
+        EXPECT_EQ(ctx.loadScene("testtrack"), "");
+        ctx.runFrames(2);
+        GameObject* bike = ctx.world().findWithTag("OurPlayer");
+        mc = bike ? bike->getComponent<Motorcycle_Controller>() : nullptr;
+        EXPECT_NE(mc, nullptr);
+    }
+    Vec2 centreOf(const std::string& path) {
+        UiRect r = ctx.component<RectTransform>(path)->screenRect();
+        return {r.x + r.w / 2, r.y + r.h / 2};
+    }
+};
+
+TEST(TestTrack, HoldsWhatTheBikeAndTheLevelContractNeed) {
+    Track t;
+    GameObject* scripts = t.ctx.world().findWithTag("scripts");
+    ASSERT_NE(scripts, nullptr);
+    auto* level = scripts->getComponent<GamePlayDesign>();
+    ASSERT_TRUE(level && level->HUD);
+    EXPECT_EQ(GamePlayDesign::Instance(), level);
+    Transform& hud = level->HUD->transform();
+    ASSERT_GE(hud.childCount(), 9);
+    EXPECT_EQ(hud.child(0)->gameObject().name(), "Mobile Buttons");
+    EXPECT_EQ(hud.child(1)->gameObject().name(), "Tilt");
+    EXPECT_EQ(hud.child(8)->gameObject().name(), "CheckpointNotice");
+    for (const char* b : {"throttle", "brake", "left", "right"})
+        EXPECT_NE(hud.child(0)->find(b)->gameObject().getComponent<ScreenTexture>(), nullptr) << b;
+    // Button steering chosen: the buttons show, the tilt set does not.
+    EXPECT_TRUE(hud.child(0)->gameObject().activeSelf());
+    EXPECT_FALSE(hud.child(1)->gameObject().activeSelf());
+    // The zones and surfaces the wheels react to.
+    for (const char* tag : {"fan", "fan2", "pipe"}) {
+        GameObject* zone = t.ctx.world().findWithTag(tag);
+        ASSERT_NE(zone, nullptr) << tag;
+        EXPECT_TRUE(zone->getComponent<Collider>()->isTrigger) << tag;
+    }
+    int loose = 0;
+    for (GameObject* g : t.ctx.world().findGameObjectsWithTag("Ground"))
+        if (auto* rb = g->getComponent<Rigidbody>()) {
+            ++loose;
+            EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezeAll) << g->path();
+        }
+    EXPECT_EQ(loose, 4);
+    EXPECT_EQ(t.ctx.world().findObjectsOfType<Checkpoint>().size(), 3u);
+    // The chase camera follows the bike's frame from the start.
+    auto* chase = t.ctx.world().mainCamera()->getComponent<SmoothFollow>();
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(chase->target.get(), &t.mc->body->gameObject());
+}
+
+TEST(TestTrack, OnScreenButtonsHoldTheBikesFlagsWhilePressed) {
+    Track t;
+    struct Case {
+        const char* button;
+        bool Motorcycle_Controller::*flag;
+        bool clearedOnRelease;
+    };
+    const Case cases[] = {
+        {"HUD/Mobile Buttons/throttle", &Motorcycle_Controller::isAccBtn, true},
+        {"HUD/Mobile Buttons/brake", &Motorcycle_Controller::isBrakeBtn, true},
+        {"HUD/Mobile Buttons/left", &Motorcycle_Controller::isLeftBtn, true},
+        {"HUD/Mobile Buttons/right", &Motorcycle_Controller::isRightBtn, true},
+        {"HUD/Mobile Buttons/jump", &Motorcycle_Controller::isJump, false},
+        {"HUD/Mobile Buttons/boost", &Motorcycle_Controller::isNos, false},
+    };
+    for (const Case& c : cases) {
+        t.mc->*c.flag = false;
+        long long f = t.in->nextFrame();
+        t.in->touchBegin(0, t.centreOf(c.button), f).touchEnd(0, f + 3);
+        t.ctx.runFrames(2);
+        // The jump flag is cleared by the bike itself 0.1 s after a jump; look right after the press.
+        EXPECT_TRUE(t.mc->*c.flag) << c.button << " pressed";
+        t.ctx.runFrames(3);
+        if (c.clearedOnRelease) {
+            EXPECT_FALSE(t.mc->*c.flag) << c.button << " released";
+        }
+    }
+}
+
+TEST(TestTrack, BoostKeyAndCameraSwitch) {
+    Track t;
+    EXPECT_FALSE(t.mc->isNos);
+    t.in->tapKey(Key::LeftShift, t.in->nextFrame());
+    t.ctx.runFrames(1);
+    EXPECT_TRUE(t.mc->isNos);
+
+    GameObject* cam = t.ctx.world().mainCamera();
+    auto* chase = cam->getComponent<SmoothFollow>();
+    auto* side = cam->getComponent<CameraFollow2D>();
+    const GameObject* frame = chase->target.get();
+    t.in->tapKey(Key::F1, t.in->nextFrame());
+    t.ctx.runFrames(3);
+    EXPECT_FALSE(chase->enabled());
+    EXPECT_TRUE(side->enabled());
+    EXPECT_EQ(side->target.get(), frame);
+    EXPECT_TRUE(t.mc->is2D);
+    Vec3 p = cam->transform().position(), f = frame->transform().position();
+    EXPECT_NEAR(p.x, f.x, 0.5f);
+    EXPECT_EQ(p.z, t.ctx.component<TestTrackKeys>("scripts")->sideDepth);
+    t.in->tapKey(Key::F1, t.in->nextFrame());
+    t.ctx.runFrames(3);
+    EXPECT_TRUE(chase->enabled());
+    EXPECT_FALSE(side->enabled());
+    EXPECT_EQ(chase->target.get(), frame);
+    EXPECT_FALSE(t.mc->is2D);
+}
+
+}  // namespace
+}  // namespace vt::test
