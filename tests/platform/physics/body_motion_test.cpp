@@ -17,6 +17,8 @@ struct FallCase {
     bool useGravity;
 };
 
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
+
 class FreeFall : public ::testing::TestWithParam<FallCase> {};
 
 // Semi-implicit Euler, which Bullet uses: after n steps v = g·n·dt and y = y0 + g·dt²·n(n+1)/2.
@@ -59,6 +61,10 @@ struct ForceCase {
     bool torque;
     float expected;  // velocity (or angular velocity) along x after one step
 };
+
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << (c.torque ? "torque" : "force") << " mode " << static_cast<int>(c.mode);
+}
 
 class ForceModes : public ::testing::TestWithParam<ForceCase> {};
 
@@ -194,6 +200,8 @@ struct TunnelCase {
     float speed;
     float angleDeg;  // from straight down
 };
+
+void PrintTo(const TunnelCase& c, std::ostream* os) { *os << c.speed << " m/s at " << c.angleDeg << " deg"; }
 
 class Tunnelling : public ::testing::TestWithParam<TunnelCase> {};
 

@@ -39,6 +39,8 @@ struct LeaveCase {
     Lines ball;  // what the ball's object hears
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 class TriggerLeave : public ::testing::TestWithParam<LeaveCase> {};
 
 // The ball rests inside the zone; then it (or the zone) goes away in one of several ways.

@@ -16,6 +16,8 @@ struct LayerCase {
     bool passesThrough;
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
 class LayerMatrix : public ::testing::TestWithParam<LayerCase> {};
 
 // A box falls onto another box. With the pair ignored it sinks into it; switching the pair back on

@@ -15,6 +15,8 @@ struct BounceCase {
     float tolerance;
 };
 
+void PrintTo(const BounceCase& c, std::ostream* os) { *os << "bounciness " << c.bounciness; }
+
 class Bounce : public ::testing::TestWithParam<BounceCase> {};
 
 TEST_P(Bounce, ReboundHeightFollowsBounciness) {
@@ -45,6 +47,8 @@ struct SlideCase {
     float friction;      // of the crate; the ground's is 1
     float stopDistance;  // v²/(2µg) for 5 m/s, or < 0 for "keeps sliding"
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << "friction " << c.friction; }
 
 class Slide : public ::testing::TestWithParam<SlideCase> {};
 

@@ -41,6 +41,8 @@ struct RayCase {
     float distance;
 };
 
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
 class Raycasts : public ::testing::TestWithParam<RayCase> {};
 
 TEST_P(Raycasts, NearestAcceptedHit) {

@@ -59,6 +59,8 @@ struct BadField {
     const char* expect;
 };
 
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.name; }
+
 class PhysicsSceneErrors : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(PhysicsSceneErrors, NameTheField) {

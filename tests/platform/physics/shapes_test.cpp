@@ -57,6 +57,8 @@ struct LyingCase {
     float restY;  // centre height when lying on the ground
 };
 
+void PrintTo(const LyingCase& c, std::ostream* os) { *os << c.name; }
+
 class Lying : public ::testing::TestWithParam<LyingCase> {};
 
 TEST_P(Lying, RestsOnItsRadiusOrEnd) {
@@ -124,6 +126,8 @@ struct BadShape {
     std::function<void(GameObject&)> add;
     const char* log;
 };
+
+void PrintTo(const BadShape& c, std::ostream* os) { *os << c.name; }
 
 class BadShapes : public ::testing::TestWithParam<BadShape> {};
 

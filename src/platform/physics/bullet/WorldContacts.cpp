@@ -37,8 +37,11 @@ btVector3 velocityAt(const ColliderRec& r, const btVector3& p) {
 
 void WorldImpl::forEachReceiver(ColliderRec& side, const std::function<void(Behaviour&)>& fn) {
     GameObject* objs[2] = {side.object, nullptr};
-    if (side.body && side.body->object && side.body->object != side.object) objs[1] = side.body->object;
-    for (GameObject* o : objs) {
+    // A body whose component is gone may have lost its object too.
+    if (side.body && side.body->comp && side.body->object != side.object) objs[1] = side.body->object;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* o = objs[i];
+        if (i == 1 && (!side.body || !side.body->comp)) continue;
         if (!o || !side.comp || !receives(*o)) continue;
         std::vector<Ref<Behaviour>> targets;
         for (Behaviour* b : o->getComponents<Behaviour>()) targets.emplace_back(b);
