@@ -115,6 +115,11 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     engine.provide<vt::Renderer>(renderer).addUiSource(*ui);
+    // F2 shows the colliders.
+    if (auto* physics = engine.service<vt::PhysicsWorld>())
+        renderer->addDebugLineSource([physics](std::vector<vt::DebugLineSegment>& out) {
+            physics->forEachDebugLine([&out](const vt::DebugLine& l) { out.push_back({l.from, l.to, l.color}); });
+        });
     engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));
     return true;
 }

@@ -47,6 +47,12 @@ bool Renderer::writePng(const std::string& path, const std::vector<std::uint8_t>
     return true;
 }
 
+void Renderer::collectDebugLines(std::vector<DebugLineSegment>& out) {
+    out.clear();
+    if (!debugView_) return;
+    for (auto& source : debugSources_) source(out);
+}
+
 void Renderer::tickClock() {
     auto now = std::chrono::steady_clock::now();
     if (last_.time_since_epoch().count() != 0) {

@@ -5,6 +5,7 @@
 // what it would draw. Look it up with engine.service<vt::Renderer>().
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct RenderStats {
     float frameMs = 0;
 };
 
+// A line of the debug view (collider outlines), world space.
+struct DebugLineSegment {
+    Vec3 from, to;
+    Color color{0.3f, 1, 0.4f, 1};
+};
+// Adds this frame's lines; asked only while the debug view is on.
+using DebugLineSource = std::function<void(std::vector<DebugLineSegment>&)>;
+
 class Renderer : public EngineSystem, public UiTextureHost {
 public:
     explicit Renderer(Engine& engine);
@@ -48,6 +57,10 @@ public:
 
     bool fpsOverlay() const { return fpsOverlay_; }
     void setFpsOverlay(bool on) { fpsOverlay_ = on; }
+    // The debug view (F2 in the window): lines from the sources drawn over the scene.
+    void addDebugLineSource(DebugLineSource source) { debugSources_.push_back(std::move(source)); }
+    bool debugView() const { return debugView_; }
+    void setDebugView(bool on) { debugView_ = on; }
     const RenderStats& stats() const { return stats_; }
 
     // RGBA8 rows, top first, as a PNG file.
@@ -59,6 +72,8 @@ protected:
     void buildUi(UiDrawList& out);
     // Call once per frame: updates the real-time frame rate shown by the overlay.
     void tickClock();
+    // This frame's debug lines (empty while the debug view is off).
+    void collectDebugLines(std::vector<DebugLineSegment>& out);
 
     Engine& engine_;
     RenderStats stats_;
@@ -66,6 +81,8 @@ protected:
 private:
     std::vector<UiDrawSource*> uiSources_;
     bool fpsOverlay_ = false;
+    bool debugView_ = false;
+    std::vector<DebugLineSource> debugSources_;
     std::chrono::steady_clock::time_point last_{};
     float smoothedMs_ = 0;
 };

@@ -39,10 +39,13 @@ MaterialRef Sky::defaultSkybox() {
         x->shader = "sky";
         x->setColor("top", {0.22f, 0.47f, 0.82f, 1});
         x->setColor("horizon", {0.78f, 0.89f, 0.98f, 1});
-        x->setColor("bottom", {0.55f, 0.62f, 0.58f, 1});
+        // Below the horizon: far fields in haze, so a level's edge never shows a void.
+        x->setColor("bottom", {0.6f, 0.7f, 0.6f, 1});
+        x->setColor("hills", {0.5f, 0.66f, 0.6f, 1});
         x->setColor("sun", {1, 0.96f, 0.85f, 1});
         x->setColor("clouds", {1, 1, 1, 1});
         x->setFloat("cloudCover", 0.35f);
+        x->setFloat("hillHeight", 0.05f);
         return x;
     }();
     return m;

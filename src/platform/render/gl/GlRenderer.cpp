@@ -12,6 +12,7 @@ GlRenderer::GlRenderer(Engine& engine) : Renderer(engine) {}
 GlRenderer::~GlRenderer() {
     if (watching_) SDL_DelEventWatch(&GlRenderer::onEvent, this);
     ui_.reset();
+    lines_.reset();
     particles_.reset();
     sky_.reset();
     scene_.reset();
@@ -26,12 +27,13 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     sky_ = std::make_unique<GlSkyPass>();
     particles_ = std::make_unique<GlParticlePass>();
     ui_ = std::make_unique<GlUiPass>();
+    lines_ = std::make_unique<GlLinePass>();
     const bool es = window_.gles();
     int shadowSize = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
     screenshotPath_ = o.screenshotPath;
     screenshotFrame_ = o.screenshotFrame;
     if (!scene_->init(es, shadowSize, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
-        !ui_->init(es, error))
+        !ui_->init(es, error) || !lines_->init(es, error))
         return false;
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
     gl::CullFace(GL_BACK);
@@ -64,6 +66,7 @@ int GlRenderer::onEvent(void* self, SDL_Event* e) {
     if (e->type == SDL_KEYDOWN && !e->key.repeat) {
         if (e->key.keysym.sym == SDLK_F11) r->toggleFullscreen_ = true;
         if (e->key.keysym.sym == SDLK_F3) r->toggleFps_ = true;
+        if (e->key.keysym.sym == SDLK_F2) r->toggleDebug_ = true;
     }
     return 0;
 }
@@ -86,12 +89,17 @@ void GlRenderer::render() {
         toggleFps_ = false;
         setFpsOverlay(!fpsOverlay());
     }
+    if (toggleDebug_) {
+        toggleDebug_ = false;
+        setDebugView(!debugView());
+    }
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
     if (w <= 0 || h <= 0) return;  // minimised
     buildRenderFrame(engine_.world(), screen_, frame_);
     buildUi(uiList_);
+    collectDebugLines(debugLines_);
     drawFrame();
     if (!screenshotPath_.empty() &&
         (engine_.frames() == screenshotFrame_ || (screenshotFrame_ < 0 && engine_.quitRequested()))) {
@@ -145,6 +153,7 @@ void GlRenderer::drawFrame() {
         if (v.clear == "sky") sky_->draw(frame_, v, time);
         scene_->drawTransparent(frame_, v, shadow, stats_);
         particles_->draw(frame_, v, stats_);
+        stats_.drawCalls += lines_->draw(debugLines_, v);
         gl::Disable(GL_SCISSOR_TEST);
     }
     stats_.drawCalls += ui_->draw(uiList_, *resources_, w, h);

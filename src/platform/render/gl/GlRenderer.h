@@ -6,6 +6,7 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowOptions.h"
+#include "platform/render/gl/GlLinePass.h"
 #include "platform/render/gl/GlParticlePass.h"
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlScenePass.h"
@@ -44,11 +45,14 @@ private:
     std::unique_ptr<GlSkyPass> sky_;
     std::unique_ptr<GlParticlePass> particles_;
     std::unique_ptr<GlUiPass> ui_;
+    std::unique_ptr<GlLinePass> lines_;
+    std::vector<DebugLineSegment> debugLines_;
     RenderFrame frame_;
     UiDrawList uiList_;
     Vec2 screen_{0, 0};
     bool toggleFullscreen_ = false;
     bool toggleFps_ = false;
+    bool toggleDebug_ = false;
     bool watching_ = false;
     bool drawn_ = false;
     std::string screenshotPath_;

@@ -236,6 +236,24 @@ void main() {
 }
 )";
 
+// Debug lines (collider outlines).
+const char* lineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* lineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // Screen quads: rounded corners by a distance field, textures or font coverage masks, clip rects.
 const char* uiVertex = R"(
 layout(location = 0) in vec2 aPos;

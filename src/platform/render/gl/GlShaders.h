@@ -10,6 +10,8 @@ extern const char* skyVertex;
 extern const char* skyFragment;
 extern const char* particleVertex;
 extern const char* particleFragment;
+extern const char* lineVertex;
+extern const char* lineFragment;
 extern const char* uiVertex;
 extern const char* uiFragment;
 

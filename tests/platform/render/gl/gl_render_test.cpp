@@ -3,6 +3,7 @@
 // all (fill amounts, rounded corners, clipping), any window shape, and screenshots.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
@@ -245,6 +246,40 @@ TEST(GlRender, UiFillAmountRoundedCornersAndClipping) {
     EXPECT_FALSE(cut.r > 0.9f && cut.b > 0.9f && cut.g < 0.2f);
     s->renderer().removeUiSource(extra);
     s->renderer().removeUiSource(*ui);
+}
+
+TEST(GlRender, FunctionKeysToggleTheOverlaysAndTheDebugLines) {
+    MAKE_SCENE(s, 320, 180);
+    ASSERT_EQ(s->load(stage("")), "");
+    s->renderer().addDebugLineSource([](std::vector<DebugLineSegment>& out) {
+        out.push_back({{-3, 0, 0}, {3, 0, 0}, {1, 0, 1, 1}});
+    });
+    auto magenta = [&](int x, int y) {
+        Color c = s->at(x, y);
+        return c.r > 0.8f && c.b > 0.8f && c.g < 0.3f;
+    };
+    auto press = [](SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);  // the renderer watches events as they are queued
+        SDL_FlushEvent(SDL_KEYDOWN);
+    };
+    s->frames(1);
+    s->grab();
+    EXPECT_FALSE(s->renderer().debugView());
+    EXPECT_FALSE(magenta(160, 90));
+    press(SDLK_F2);
+    press(SDLK_F3);
+    s->frames(1);
+    s->grab();
+    EXPECT_TRUE(s->renderer().debugView());
+    EXPECT_TRUE(s->renderer().fpsOverlay());
+    EXPECT_TRUE(magenta(160, 90)) << "the line across the middle";
+    EXPECT_GT(s->renderer().stats().uiQuads, 10) << "the frame-rate panel and its text";
+    press(SDLK_F2);
+    s->frames(1);
+    EXPECT_FALSE(s->renderer().debugView());
 }
 
 TEST(GlRender, ScreenshotIsThePictureOnScreen) {
