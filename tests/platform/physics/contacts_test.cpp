@@ -244,6 +244,31 @@ TEST(Collisions, SameStepEventsGoInIdOrder) {
     }
 }
 
+// Handlers that delete objects on the spot: later events of the same step that name them are
+// dropped, nothing reads freed memory (the sanitizer build runs this too). A's pair comes first:
+// A's handler deletes B, then the ground's handler deletes A.
+TEST(Collisions, HandlersDestroyingImmediately) {
+    PhysicsScene s;
+    contactOrder().clear();
+    Rigidbody& a = s.ball("A", {-1, 1, 0}, 0.5f);
+    Rigidbody& b = s.ball("B", {1, 1, 0}, 0.5f);
+    b.gameObject().addComponent<ContactLog>();
+    GameObject* bObj = &b.gameObject();
+    a.gameObject().addComponent<ContactLog>().onHit = [&](ContactLog&, const Collision&) {
+        s.world().destroyImmediate(*bObj);
+    };
+    BoxCollider& ground = s.staticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground.gameObject().addComponent<ContactLog>().onHit = [&](ContactLog&, const Collision& c) {
+        s.world().destroyImmediate(*c.gameObject);
+    };
+    s.step(30);
+    EXPECT_EQ(s.world().find("A"), nullptr);
+    EXPECT_EQ(s.world().find("B"), nullptr);
+    EXPECT_EQ(contactOrder(), (Lines{"A: hit Ground Box", "Ground: hit A Sphere"}));
+    s.step(5);
+    EXPECT_EQ(s.physics().bodyCount(), 0);
+}
+
 // A loose ground piece: the handler stores the record; 0.35 s later the touched piece is let go,
 // then destroyed; the stored record reads empty after that.
 TEST(Collisions, KeptRecordOutlivesTheStepSafely) {
