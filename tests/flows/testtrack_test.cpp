@@ -9,6 +9,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenTexture.h"
 #include "riding/CameraFollow2D.h"
@@ -130,6 +131,33 @@ TEST(TestTrack, BoostKeyAndCameraSwitch) {
     EXPECT_FALSE(side->enabled());
     EXPECT_EQ(chase->target.get(), frame);
     EXPECT_FALSE(t.mc->is2D);
+}
+
+TEST(TestTrack, AFullThrottleRideMeetsEverySurface) {
+    Track t;
+    t.in->keyDown(Key::UpArrow, t.in->nextFrame());
+    auto* pipe = t.ctx.world().findWithTag("pipe")->getComponent<MeshRenderer>();
+    const std::string asBuilt = pipe->sharedMaterial(0)->name;
+    bool seeThrough = false;
+    float farthest = 0;
+    // Over the big kicker, the ramps and the gap, through the lift zone and the pipe, over the
+    // loose ground; the push-back zone near the end then holds the bike.
+    for (int i = 0; i < 1950; ++i) {
+        t.ctx.runFrames(1);
+        seeThrough |= pipe->sharedMaterial(0)->name != asBuilt;
+        farthest = std::max(farthest, t.mc->body->position().x);
+    }
+    EXPECT_TRUE(Motorcycle_Controller::isControllable) << "the bike fell on the way";
+    EXPECT_GT(farthest, 500.0f) << "the bike did not get past the loose ground";
+    EXPECT_LT(t.mc->body->position().x, 523.0f) << "the push-back zone let the bike through";
+    // Each wheel entered the lift zone and the push-back zone (which may bounce the bike in again).
+    EXPECT_GE(t.ctx.log().count("sadncjka"), 4u);
+    EXPECT_TRUE(seeThrough) << "the pipe never turned see-through";
+    EXPECT_EQ(pipe->sharedMaterial(0)->name, asBuilt) << "the rear wheel left the pipe: restored";
+    int loose = 0;
+    for (GameObject* g : t.ctx.world().findGameObjectsWithTag("Ground"))
+        if (g->getComponent<Rigidbody>()) ++loose;
+    EXPECT_LE(loose, 1) << "the loose pieces the bike rode over gave way and went";
 }
 
 }  // namespace

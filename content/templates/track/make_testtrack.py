@@ -65,11 +65,11 @@ profile += line(gap_lip + 3.0 + 2.0 / math.tan(math.radians(38)), 2.0)  # way ou
 landing_top = profile[-1][0]
 profile += line(landing_top + 4.0, 2.0)             #      landing table, 5.6 m from the lip
 profile += line(landing_top + 4.0 + 2.0 / math.tan(math.radians(15)), 0)
-profile += flat(profile[-1][0], 470, 0)             # 410 fan, 430 fan2, 445 pipe (zones, below)
+profile += flat(profile[-1][0], 470, 0)             # 410 fan, 436 pipe (zones, below)
 profile += line(470, -1.5)                          # 470: pit under the loose ground pieces
 profile += flat(470, 480, -1.5)
 profile += line(486, 0)                             #      14 deg way out
-profile += flat(486, 560, 0)
+profile += flat(486, 560, 0)                        # 525 fan2
 profile += line(560 + 6.0 / math.tan(math.radians(30)), 6.0)  # 560: end hill, 30 deg
 profile += line(profile[-1][0] + 10, 6.0)
 BOTTOM = -6.0
@@ -130,8 +130,9 @@ loose = [at("loose_piece", "Loose %d" % (i + 1), 471.5 + 3 * i, -0.15) for i in 
 
 zones = {"name": "Zones", "children": [
     at("fan", "Fan", 413, 5),
-    at("fan2", "Fan2", 432, 2),
-    at("pipe", "Pipe", 451, 1.6),
+    at("pipe", "Pipe", 436, 1.6),
+    # The push-back zone stops a bike at full throttle: it sits last, before the end hill.
+    at("fan2", "Fan2", 525, 2),
 ]}
 
 # The bike. Its frame carries the tag "Player" that checkpoints react to; a checkpoint respawn
