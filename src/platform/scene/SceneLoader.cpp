@@ -229,11 +229,12 @@ bool SceneLoader::buildObject(Build& b, const Json& j, GameObject* parent, GameO
         std::string err;
         const Json* tj = templateJson(rel, err);
         if (!tj) return b.fail(file + ": " + jpath + "/template", err);
-        if (tj->contains("template")) return b.fail(rel, "a template's root cannot itself be a template instance");
-        // The template's own references are relative to its root.
+        // The template's own references are relative to its root. Its root may itself be an
+        // instance of another template (a bike built on the rig): its overrides are then the
+        // template's own, relative to the same root.
         if (!buildObject(b, *tj, parent, nullptr, true, rel, "", &o)) return false;
         --b.depth;
-        if (!applyObjectKeys(b, *o, j, scope, file, jpath, true)) return false;
+        if (!applyObjectKeys(b, *o, j, templateRoot ? o : scope, file, jpath, true)) return false;
     } else {
         o = &engine_.world().createStaged(j.value("name", std::string("GameObject")), parent);
         if (!parent) b.roots.push_back(o);
