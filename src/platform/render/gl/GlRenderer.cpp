@@ -71,6 +71,8 @@ int GlRenderer::onEvent(void* self, SDL_Event* e) {
     return 0;
 }
 
+void GlRenderer::sceneLoaded() { warnedNoCamera_ = false; }
+
 TextureId GlRenderer::createTexture(int w, int h, int channels, const std::uint8_t* pixels, bool smooth) {
     return resources_->createUiTexture(w, h, channels, pixels, smooth);
 }
@@ -98,6 +100,10 @@ void GlRenderer::render() {
     screen_ = {static_cast<float>(w), static_cast<float>(h)};
     if (w <= 0 || h <= 0) return;  // minimised
     buildRenderFrame(engine_.world(), screen_, frame_);
+    if (frame_.views.empty() && !warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        engine_.log().write("RENDER: no camera in the scene: only the UI is drawn");
+    }
     buildUi(uiList_);
     collectDebugLines(debugLines_);
     drawFrame();
@@ -128,10 +134,16 @@ void GlRenderer::drawFrame() {
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Color first = frame_.views.empty() ? Color{0.05f, 0.06f, 0.08f, 1} : frame_.views.front().background;
-    gl::ClearColor(first.r, first.g, first.b, 1);
+    // Clearing costs real time on software GL: skip it where the first view covers the screen.
+    const bool covered = !frame_.views.empty() && frame_.views.front().x == 0 && frame_.views.front().y == 0 &&
+                         frame_.views.front().width == w && frame_.views.front().height == h &&
+                         frame_.views.front().clear != "depth" && frame_.views.front().clear != "nothing";
     gl::ClearDepthf(1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!covered) {
+        Color first = frame_.views.empty() ? Color{0.05f, 0.06f, 0.08f, 1} : frame_.views.front().background;
+        gl::ClearColor(first.r, first.g, first.b, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     const float time = static_cast<float>(engine_.time().time());
     for (const ViewSetup& v : frame_.views) {
@@ -143,7 +155,9 @@ void GlRenderer::drawFrame() {
         gl::Enable(GL_SCISSOR_TEST);
         gl::Scissor(v.x, v.y, v.width, v.height);
         gl::DepthMask(GL_TRUE);
-        if (v.clear == "sky" || v.clear == "color") {
+        if (v.clear == "sky") {
+            gl::Clear(GL_DEPTH_BUFFER_BIT);  // the sky dome paints every pixel the scene leaves
+        } else if (v.clear == "color") {
             gl::ClearColor(v.background.r, v.background.g, v.background.b, 1);
             gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (v.clear == "depth") {

@@ -24,6 +24,7 @@ public:
     bool open(const WindowOptions& options, std::string& error);
 
     void render() override;
+    void sceneLoaded() override;
     bool capturePixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error) override;
     bool headless() const override { return false; }
 
@@ -55,6 +56,7 @@ private:
     bool toggleDebug_ = false;
     bool watching_ = false;
     bool drawn_ = false;
+    bool warnedNoCamera_ = false;
     std::string screenshotPath_;
     long long screenshotFrame_ = -1;
 };

@@ -163,13 +163,18 @@ void main() {
 }
 )";
 
+// SPRITE: round shapes (sun, clouds); without it, the dome's plain colour.
 const char* skyFragment = R"(
 in vec4 vColor;
 in vec3 vShape;
 out vec4 fragColor;
 void main() {
+#ifdef SPRITE
     float a = clamp((1.0 - length(vShape.xy)) * vShape.z, 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -254,7 +259,7 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// Screen quads: rounded corners by a distance field, textures or font coverage masks, clip rects.
+// Screen quads (ROUNDED: corners by a distance field; plain quads skip that work), textures or font coverage masks, clip rects.
 const char* uiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -290,10 +295,13 @@ out vec4 fragColor;
 void main() {
     vec2 p = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
     if (p.x < vClip.x || p.y < vClip.y || p.x >= vClip.z || p.y >= vClip.w) discard;
+    float cover = 1.0;
+#ifdef ROUNDED
     float r = min(vShape.z, min(vShape.x, vShape.y));
     vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float cover = clamp(0.5 - d, 0.0, 1.0);
+    cover = clamp(0.5 - d, 0.0, 1.0);
+#endif
     vec4 c = vColor;
     if (vShape.w > 1.5) c.a *= texture(uTex, vUv).r;
     else if (vShape.w > 0.5) c *= texture(uTex, vUv);

@@ -35,7 +35,8 @@ GlSkyPass::~GlSkyPass() {
 }
 
 bool GlSkyPass::init(bool gles, std::string& error) {
-    if (!program_.build("sky", shaders::skyVertex, shaders::skyFragment, gles, error)) return false;
+    if (!dome_.build("sky", shaders::skyVertex, shaders::skyFragment, gles, error)) return false;
+    if (!sprites_.build("sky sprites", shaders::skyVertex, shaders::skyFragment, gles, error, "#define SPRITE\n")) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &vbo_);
@@ -162,8 +163,6 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     Mat4 rot = view.view;
     rot.m[12] = rot.m[13] = rot.m[14] = 0;
     Mat4 vp = view.projection * rot;
-    program_.use();
-    program_.setMatrix("uViewRotProj", vp.m);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
@@ -176,8 +175,12 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     gl::Disable(GL_CULL_FACE);
     // The dome covers everything behind it: no blending needed (cheaper on software GL).
     gl::Disable(GL_BLEND);
+    dome_.use();
+    dome_.setMatrix("uViewRotProj", vp.m);
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(domeIndices), GL_UNSIGNED_INT, nullptr);
     if (indices_.size() > domeIndices) {
+        sprites_.use();
+        sprites_.setMatrix("uViewRotProj", vp.m);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size() - domeIndices), GL_UNSIGNED_INT,

@@ -25,7 +25,7 @@ private:
     void quad(std::size_t a);  // indices for the four vertices starting at a
     void sprite(Vec3 center, float radiusDeg, float stretch, Color c, float hardness);
 
-    GlProgram program_;
+    GlProgram dome_, sprites_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;

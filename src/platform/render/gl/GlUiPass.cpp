@@ -14,7 +14,8 @@ GlUiPass::~GlUiPass() {
 }
 
 bool GlUiPass::init(bool gles, std::string& error) {
-    if (!program_.build("ui", shaders::uiVertex, shaders::uiFragment, gles, error)) return false;
+    if (!plain_.build("ui", shaders::uiVertex, shaders::uiFragment, gles, error)) return false;
+    if (!rounded_.build("ui rounded", shaders::uiVertex, shaders::uiFragment, gles, error, "#define ROUNDED\n")) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &vbo_);
@@ -42,6 +43,7 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     if (list.quads.empty() || screenW <= 0 || screenH <= 0) return 0;
     struct Run {
         GLuint texture;
+        bool rounded;
         std::size_t first, count;
     };
     std::vector<Run> runs;
@@ -92,8 +94,9 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
             vertices_.push_back(v);
         }
         const std::size_t quadIndex = start / 4;
-        if (runs.empty() || runs.back().texture != tex)
-            runs.push_back({tex, quadIndex, 1});
+        const bool rounded = q.cornerRadius > 0;
+        if (runs.empty() || runs.back().texture != tex || runs.back().rounded != rounded)
+            runs.push_back({tex, rounded, quadIndex, 1});
         else
             runs.back().count++;
     }
@@ -116,9 +119,11 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
                        GL_STATIC_DRAW);
     }
 
-    program_.use();
-    program_.set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
-    program_.set("uTex", 0);
+    for (GlProgram* p : {&plain_, &rounded_}) {
+        p->use();
+        p->set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
+        p->set("uTex", 0);
+    }
     gl::Viewport(0, 0, screenW, screenH);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -126,7 +131,13 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl::ActiveTexture(GL_TEXTURE0);
     int draws = 0;
+    const GlProgram* current = &rounded_;  // in use after the set-up above
     for (const Run& run : runs) {
+        const GlProgram* want = run.rounded ? &rounded_ : &plain_;
+        if (want != current) {
+            want->use();
+            current = want;
+        }
         gl::BindTexture(GL_TEXTURE_2D, run.texture ? run.texture : resources.white());
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(run.first * 6 * sizeof(std::uint32_t)));

@@ -26,7 +26,7 @@ private:
         float shape[4];
         float clip[4];
     };
-    GlProgram program_;
+    GlProgram plain_, rounded_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t indexCapacity_ = 0;
     std::vector<Vertex> vertices_;
