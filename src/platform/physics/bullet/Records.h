@@ -48,6 +48,10 @@ struct ColliderRec : Owner {
     std::uint64_t id = 0;
     ShapeKind kind = ShapeKind::Box;
     bool dead = false;
+    // What the last step applied; compared with the component every step (kept together, up front).
+    unsigned poseVersion = 0;
+    int layer = 0;
+    float friction = 0, restitution = 0;
 
     // Placement: static (own Bullet object), a solid child of a body, or a trigger following a body.
     bool placed = false;
@@ -68,9 +72,6 @@ struct ColliderRec : Owner {
     // Pose relative to the body frame (solids and triggers) or the world (static colliders).
     btTransform local = btTransform::getIdentity();
     btTransform inObject = btTransform::getIdentity();  // relative to the body object's frame
-    unsigned poseVersion = 0;
-    int layer = 0;
-    float friction = 0, restitution = 0;
 };
 
 struct PendingOp {
