@@ -37,6 +37,9 @@ public:
     JointKind jointKind() const override { return JointKind::Configurable; }
     // This body's anchor relative to its rest place, joint axes (metres).
     Vec3 currentPosition() const;
+    // How fast the anchor moves relative to the connected body, joint axes (m/s): tells
+    // compression from rebound, for a damper that differs between them.
+    Vec3 currentVelocity() const;
     // Relative rotation as Euler angles about the joint axes, degrees.
     Vec3 currentAngles() const;
 };

@@ -87,6 +87,22 @@ Vec3 ConfigurableJoint::currentPosition() const {
     return {d.getRelativePivotPosition(0), d.getRelativePivotPosition(1), d.getRelativePivotPosition(2)};
 }
 
+Vec3 ConfigurableJoint::currentVelocity() const {
+    const JointRec* r = rec();
+    if (!r || !r->inWorld) return {};
+    auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*r->constraint);
+    d.calculateTransforms();
+    const btTransform& a = d.getCalculatedTransformA();
+    btVector3 p = d.getCalculatedTransformB().getOrigin();
+    const btRigidBody& own = *r->own->rb;
+    btVector3 v = own.getVelocityInLocalPoint(p - own.getCenterOfMassPosition());
+    if (r->connected) {
+        const btRigidBody& con = *r->connected->rb;
+        v -= con.getVelocityInLocalPoint(p - con.getCenterOfMassPosition());
+    }
+    return fromBt(a.getBasis().transpose() * v);
+}
+
 Vec3 ConfigurableJoint::currentAngles() const {
     const JointRec* r = rec();
     if (!r || !r->inWorld) return {};

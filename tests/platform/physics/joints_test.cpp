@@ -139,6 +139,10 @@ TEST(Joints, ConfigurableLimitedAxisStopsAtTravel) {
     s.step(100);  // gravity pulls it down the axis to the compression stop
     EXPECT_NEAR(fork.transform().position().y, 2 - 0.05f, 0.01f);
     EXPECT_NEAR(fork.transform().position().x, 0, 1e-3);
+    fork.addForce({0, 0.3f, 0}, ForceMode::Impulse);  // 1 m/s up
+    s.step();
+    EXPECT_NEAR(j.currentVelocity().x, 1 - 9.81f * s.dt(), 0.02f);  // extending, along the joint's axis
+    EXPECT_NEAR(j.currentVelocity().y, 0, 1e-3);
     fork.addForce({0, 50, 0}, ForceMode::Impulse);
     s.step(20);
     EXPECT_LE(fork.transform().position().y, 2 + 0.33f + 0.01f);
