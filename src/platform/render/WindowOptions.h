@@ -12,6 +12,7 @@ struct WindowOptions {
     bool vsync = true;
     bool resizable = true;
     bool hidden = false;  // tests and benchmarks that only read pixels back
+    bool gles = false;    // ask for OpenGL ES 3.0 only (what phones have; the shaders are written for both)
     // Multisampling: samples, 0 = none, -1 = choose (4 on a GPU, none on software GL, where it
     // doubles the frame time). Falls back to none when the driver refuses.
     int msaa = -1;

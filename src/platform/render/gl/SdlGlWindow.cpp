@@ -61,6 +61,7 @@ bool SdlGlWindow::open(const WindowOptions& options, std::string& error) {
     std::string firstError;
     bool ok = false;
     for (bool gles : {false, true}) {
+        if (o.gles && !gles) continue;
         for (int samples : {o.msaa, 0}) {
             if (samples < 0) continue;
             std::string e;

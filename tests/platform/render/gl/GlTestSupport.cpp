@@ -10,7 +10,7 @@
 
 namespace vt::test {
 
-std::unique_ptr<GlScene> GlScene::make(int width, int height, std::string& why) {
+std::unique_ptr<GlScene> GlScene::make(int width, int height, std::string& why, bool gles) {
     auto s = std::unique_ptr<GlScene>(new GlScene());
     s->engine_ = std::make_unique<Engine>(EngineConfig{VANTREL_CONTENT_DIR});
     WindowOptions o;
@@ -19,6 +19,7 @@ std::unique_ptr<GlScene> GlScene::make(int width, int height, std::string& why) 
     o.hidden = true;
     o.vsync = false;
     o.msaa = 0;  // exact pixels for the checks
+    o.gles = gles;
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     std::string firstError;
     if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 1);

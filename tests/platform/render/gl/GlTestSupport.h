@@ -13,7 +13,7 @@ namespace vt::test {
 class GlScene {
 public:
     // Null with the reason when no GL context can be made.
-    static std::unique_ptr<GlScene> make(int width, int height, std::string& why);
+    static std::unique_ptr<GlScene> make(int width, int height, std::string& why, bool gles = false);
     ~GlScene();
 
     Engine& engine() { return *engine_; }

@@ -74,6 +74,36 @@ TEST(GlRender, BoxesShowTheirColoursWhereTheyStandUnderTheSky) {
     EXPECT_GT(colours.size(), 20u);
 }
 
+// Phones have OpenGL ES 3.0: every shader must build and draw there too.
+TEST(GlRender, OpenGlEsDrawsTheSameScene) {
+    std::string why;
+    auto s = test::GlScene::make(320, 180, why, true);
+    if (!s) GTEST_SKIP() << why;
+    ASSERT_EQ(s->load(stage(kTwoBoxes + R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "preset": "smoke"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Panel", "components": [
+           {"type": "RectTransform", "anchor": "topLeft", "sizeDelta": [200, 100]}, {"type": "Panel"}]}]})")), "");
+    auto ui = std::make_shared<UiSystem>(s->engine());
+    s->engine().provide<UiSystem>(ui);
+    s->renderer().addUiSource(*ui);
+    s->frames(3);
+    bool textured = false;
+    for (auto* r : {s->find("Red")->getComponent<MeshRenderer>()}) {
+        std::string error;
+        r->material().texture = Texture::fromJson(Json::parse(R"({"pattern": "checker"})"), error);
+        textured = r->material().texture != nullptr;
+    }
+    EXPECT_TRUE(textured);
+    s->find("Sun")->getComponent<Light>()->shadows = true;
+    s->frames(1);
+    s->grab();
+    auto* cam = s->find("Main Camera")->getComponent<Camera>();
+    Vec3 r = cam->worldToScreenPoint({2, 0, -0.5f}, s->renderer().screenSize());
+    EXPECT_TRUE(test::bluish(s->at(static_cast<int>(r.x), 90)));
+    EXPECT_LT(s->at(5, 5).b, 0.3f) << "the dark panel in the corner";
+    EXPECT_TRUE(s->engine().log().contains("OpenGL ES")) << "the context really is GLES";
+    s->renderer().removeUiSource(*ui);
+}
+
 TEST(GlRender, LitFacesDifferSoShapesReadAsSolids) {
     MAKE_SCENE(s, 320, 180);
     // A grey box turned so that the camera sees three of its faces.
