@@ -22,6 +22,7 @@ bool sameName(const std::string& a, const std::string& b) {
 struct Recorder {
     ReplayWriter writer;
     float pendingDt = 0;
+    bool warned = false;
     ~Recorder() {
         std::string error;
         if (!writer.close(error)) std::fprintf(stderr, "vantrel: %s\n", error.c_str());
@@ -37,6 +38,11 @@ struct Player {
 
 bool applyReplayOptions(Options& options, std::string& error) {
     if (options.replay.empty()) return true;
+    if (!options.script.empty()) {
+        // A replay answers every frame itself; script events on top would change the ride.
+        error = "vantrel: --script and --replay cannot be used together";
+        return false;
+    }
     auto replay = readReplay(options.replay, error);
     if (!replay) {
         error = "vantrel: " + error;
@@ -92,7 +98,13 @@ bool attachReplay(Runner& runner, std::string& error) {
         };
         auto prevAfter = runner.afterFrame;
         runner.afterFrame = [rec, input, prevAfter](Runner& r) {
-            rec->writer.add(rec->pendingDt, input->frame());
+            if (!rec->writer.add(rec->pendingDt, input->frame()) && !rec->warned) {
+                // The ride goes on; the recording is incomplete, and says so once.
+                rec->warned = true;
+                std::string line = "REPLAY: cannot write '" + r.options().record + "': the recording is incomplete";
+                r.engine().log().write(line);
+                std::fprintf(stderr, "vantrel: %s\n", line.c_str());
+            }
             if (prevAfter) prevAfter(r);
         };
         return true;

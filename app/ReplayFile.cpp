@@ -102,13 +102,14 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     return true;
 }
 
-void ReplayWriter::add(float dt, const vt::InputFrame& input) {
-    if (!file_) return;
+bool ReplayWriter::add(float dt, const vt::InputFrame& input) {
+    if (!file_) return false;
     Json j = {{"dt", dt}, {"input", input.toJson()}};
     std::string text = j.dump() + "\n";
     if (std::fputs(text.c_str(), file_) < 0) failed_ = true;
     // A ride cut short (a crash of the game, a killed window) keeps what was recorded so far.
     if (++frames_ % 60 == 0 && std::fflush(file_) != 0) failed_ = true;
+    return !failed_;
 }
 
 bool ReplayWriter::close(std::string& error) {

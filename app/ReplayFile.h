@@ -47,7 +47,8 @@ public:
 
     // Creates (truncates) the file and writes the header. False with a one-line error.
     bool open(const std::string& path, const ReplayHeader& header, std::string& error);
-    void add(float dt, const vt::InputFrame& input);
+    // False once anything could not be written (the file is then incomplete).
+    bool add(float dt, const vt::InputFrame& input);
     // Flushes and closes; false when anything could not be written.
     bool close(std::string& error);
     long long frameCount() const { return frames_; }

@@ -192,6 +192,9 @@ TEST(Replay, BadReplaysStopTheGameWithOneLine) {
         {"--headless --replay " + dir.file("missing.replay"), "cannot be read"},
         {"--headless --replay " + dir.file("bad.replay"), "line 2: dt"},
         {"--headless --scene testtrack --replay " + dir.file("other.replay"), "recorded in scene 'Title'"},
+        {"--headless --replay " + dir.file("other.replay") + " --script " + dir.file("other.replay"),
+         "--script and --replay cannot be used together"},
+        {"--headless --scene testtrack --record " + dir.file("no/such/dir/r.replay"), "cannot write the replay file"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vantrel(dir, c.args), 2) << c.args;
@@ -200,6 +203,18 @@ TEST(Replay, BadReplaysStopTheGameWithOneLine) {
         ss << in.rdbuf();
         EXPECT_NE(ss.str().find(c.expected), std::string::npos) << c.args << ": " << ss.str();
     }
+}
+
+TEST(Replay, ARecordingThatCannotBeWrittenSaysSo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    // The ride itself goes on to its end; the lost recording is one clear line.
+    EXPECT_EQ(vantrel(dir, "--headless --scene testtrack --frames 130 --record /dev/full"), 0);
+    std::ifstream in(dir.file("stderr.txt"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("REPLAY: cannot write '/dev/full': the recording is incomplete"), std::string::npos)
+        << ss.str();
 }
 
 }  // namespace
