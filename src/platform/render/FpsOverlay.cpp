@@ -1,6 +1,7 @@
 #include "platform/render/FpsOverlay.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,8 +40,10 @@ void appendFpsOverlay(UiDrawList& out, const RenderStats& s, Vec2 screen) {
     std::snprintf(line1, sizeof line1, "%.0f FPS  %.1f ms", static_cast<double>(s.fps), static_cast<double>(s.frameMs));
     std::snprintf(line2, sizeof line2, "%d draws  %d objects  %dk tris", s.drawCalls, s.visibleRenderers,
                   s.triangles / 1000);
+    std::vector<char> a(line1, line1 + std::strlen(line1) + 1), b(line2, line2 + std::strlen(line2) + 1);
+    float textWidth = static_cast<float>(std::max(stb_easy_font_width(a.data()), stb_easy_font_width(b.data())));
     UiQuad panel;
-    panel.rect = {8 * scale / 2, 8 * scale / 2, 150 * scale, 26 * scale};
+    panel.rect = {4 * scale, 4 * scale, (textWidth + 10) * scale, 26 * scale};
     panel.color = {0.05f, 0.07f, 0.1f, 0.6f};
     panel.cornerRadius = 4 * scale;
     out.quads.push_back(panel);

@@ -115,20 +115,20 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
 
     // Clouds: a few soft puffs each, drifting slowly around the horizon.
     float cover = clampf(m.getFloat("cloudCover", 0), 0, 1);
-    int clouds = static_cast<int>(std::lround(cover * 18));
+    int clouds = static_cast<int>(std::lround(cover * 30));
     Color cloud = m.getColor("clouds", {1, 1, 1, 1});
     for (int k = 0; k < clouds; ++k) {
         float az = hash(k, 0) * 360 + time * 0.25f;
-        float el = 5 + hash(k, 1) * 28;
-        float size = 4 + hash(k, 2) * 6;
+        float el = 4 + hash(k, 1) * hash(k, 1) * 26;  // most of them low, where they read as distance
+        float size = 2.5f + hash(k, 2) * 3.5f;
         int puffs = 3 + static_cast<int>(hash(k, 3) * 3);
         for (int p = 0; p < puffs; ++p) {
             float off = (static_cast<float>(p) - static_cast<float>(puffs - 1) / 2) * size * 0.7f;
             float s = size * (0.6f + 0.4f * hash(k, 10 + p)) * (p == puffs / 2 ? 1.2f : 1.0f);
             float lift = hash(k, 20 + p) * size * 0.25f;
-            Color c = mix(cloud, horizon, 0.15f + (1 - el / 33) * 0.25f);
-            c.a = 0.75f * cloud.a;
-            sprite(direction(az + off / std::cos(el * kDeg2Rad), el + lift), s, 1.6f, c, 1.4f);
+            Color c = mix(cloud, horizon, 0.1f + (1 - el / 30) * 0.3f);
+            c.a = 0.8f * cloud.a;
+            sprite(direction(az + off / std::cos(el * kDeg2Rad), el + lift), s, 2.0f, c, 1.5f);
         }
     }
 
