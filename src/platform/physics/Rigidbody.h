@@ -70,6 +70,8 @@ public:
     void movePosition(Vec3 p);
     void moveRotation(Quat q);
 
+    // Sleeping only happens with "sleeping": true in the project's physics settings; otherwise
+    // sleep() does nothing and bodies never sleep.
     bool isSleeping() const;
     void sleep();
     void wakeUp();

@@ -110,22 +110,23 @@ public:
     long long steps = 0;
 
 private:
-    // Sync (WorldSync.cpp).
+    // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
+    void teleportIfMoved(BodyRec& b);
+    void capturePreStep();
+    void writebackPoses();
+    void cleanPairs(btCollisionObject* o);
+    void cleanPairsWithLayers(std::uint32_t bits);
+    // Where colliders belong, building bodies and static colliders (WorldTopology.cpp).
     void rebuildTopology();
+    BodyRec* findBody(const Collider& c) const;
     void detach(ColliderRec& r);
     void placeStatic(ColliderRec& r);
     void buildBody(BodyRec& b);
     void placeAttachedTriggers(BodyRec& b);
-    void teleportIfMoved(BodyRec& b);
-    void writebackPoses();
-    void refreshBodyLists();
-    BodyRec* findBody(const Collider& c) const;
     void applyMaterial(BodyRec& b);
-    void cleanPairs(btCollisionObject* o);
-    void cleanPairsWithLayers(std::uint32_t bits);
-    void capturePreStep();
+    void refreshBodyLists();
     // Shapes and mass (WorldShapes.cpp).
     bool buildShape(ColliderRec& r, bool onBody);
     void computeMass(BodyRec& b);
