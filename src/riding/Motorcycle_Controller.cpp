@@ -331,10 +331,8 @@ void Motorcycle_Controller::handleRestarts() {
     }
     if (Checkpoint::lastPoint) {
         if (in->getKeyDown(Key::C) || firstTouchBegan) {
-            if (crashed) {
-                Checkpoint::Reset();
-                world().destroy(gameObject());
-            }
+            // A respawn that could not be built keeps the wreck, so the player can still restart.
+            if (crashed && Checkpoint::Reset()) world().destroy(gameObject());
         }
     }
 }

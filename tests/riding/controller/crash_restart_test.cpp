@@ -167,6 +167,21 @@ TEST_F(Restarts, CRespawnsAtTheCheckpointOnlyOnceOneIsReached) {
     EXPECT_FALSE(reloaded() && MC::instance->gameObject().name() == "Bike") << "respawned, not reloaded";
 }
 
+TEST_F(Restarts, ARespawnThatCannotBeBuiltKeepsTheWreck) {
+    reachCheckpoint(300);
+    Checkpoint::moto = "templates/no_such_bike.json";
+    MC::crash = true;
+    ctx.runFrames(1);
+    input->tapKey(Key::C, input->nextFrame());
+    ctx.runFrames(2);
+    EXPECT_EQ(MC::instance.get(), bike);
+    EXPECT_EQ(bikes(), 1);
+    EXPECT_TRUE(ctx.log().contains("respawn failed"));
+    input->tapKey(Key::R, input->nextFrame());
+    ctx.runFrames(2);
+    EXPECT_TRUE(reloaded()) << "R still restarts";
+}
+
 TEST_F(Restarts, CDoesNothingBeforeTheCrash) {
     reachCheckpoint(300);
     input->tapKey(Key::C, input->nextFrame());
