@@ -138,8 +138,8 @@ zones = {"name": "Zones", "children": [
 # The bike. Its frame carries the tag "Player" that checkpoints react to; a checkpoint respawn
 # builds the same entry. (The rig finds the HUD through "/HUD/Mobile Buttons" and
 # "/HUD/Boost Bar/Fill", and the flip effects by name.)
-# The rig template (the seven bikes are built on it).
-BIKE = "templates/bike.json"
+# Bike 0 of the seven (each built on the rig templates/bike.json).
+BIKE = "templates/bike0.json"
 PIPE_LOOKS = {"pipeOrigMat": "templates/track/pipe_opaque", "pipeTranMat": "templates/track/pipe_glass"}
 bike_entry = {
     "template": BIKE,
