@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/Registry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenTexture.h"
 #include "riding/CameraFollow2D.h"
@@ -56,6 +57,15 @@ TEST(TestTrack, HoldsWhatTheBikeAndTheLevelContractNeed) {
     // Button steering chosen: the buttons show, the tilt set does not.
     EXPECT_TRUE(hud.child(0)->gameObject().activeSelf());
     EXPECT_FALSE(hud.child(1)->gameObject().activeSelf());
+    // The checkpoint notice shows its label for a moment on the trigger "isChk".
+    GameObject& notice = hud.child(8)->gameObject();
+    GameObject& label = hud.child(8)->find("Label")->gameObject();
+    EXPECT_FALSE(label.activeSelf());
+    ASSERT_TRUE(Registry::call(*notice.getComponent("Animator"), "SetTrigger", "isChk"));
+    t.ctx.runSeconds(0.5);
+    EXPECT_TRUE(label.activeSelf()) << "shown";
+    t.ctx.runSeconds(2);
+    EXPECT_FALSE(label.activeSelf()) << "and gone again";
     // The zones and surfaces the wheels react to.
     for (const char* tag : {"fan", "fan2", "pipe"}) {
         GameObject* zone = t.ctx.world().findWithTag(tag);

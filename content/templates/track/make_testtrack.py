@@ -188,6 +188,20 @@ def text(name, s, anchor, pos, size, font=28, active=True):
     ]}
 
 
+NOTICE_ANIMATION = {
+    "default": "Hidden",
+    "parameters": {"isChk": "trigger"},
+    "states": [
+        {"name": "Hidden", "tracks": [{"path": "Label", "property": "active", "keys": [[0, False]]}]},
+        {"name": "Pop", "length": 2, "tracks": [
+            {"path": "Label", "property": "active", "keys": [[0, True], [1.9, False]]},
+            {"path": "Label", "property": "scale", "ease": "back", "keys": [[0, [0.2, 0.2, 1]], [0.3, [1, 1, 1]]]}]},
+    ],
+    "transitions": [{"from": "any", "to": "Pop", "trigger": "isChk"},
+                    {"from": "Pop", "to": "Hidden", "exitTime": 1}],
+}
+
+
 def slot(i):
     return {"name": "Slot%d" % i}
 
@@ -222,8 +236,11 @@ hud = {"name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "childr
     text("Help", "arrows/WASD ride  Space jump  Shift/N boost  R restart  C checkpoint  F1 camera",
          "bottom", [0, -8], (1100, 30), 20),
     slot(5), slot(6), slot(7),
-    # 8: the checkpoint notice
-    text("CheckpointNotice", "CHECKPOINT", "center", [0, -160], (500, 60), 40, active=False),
+    # 8: the checkpoint notice: its animator shows the label for two seconds on the trigger "isChk"
+    {"name": "CheckpointNotice", "components": [
+        {"type": "RectTransform", "anchor": "center", "anchoredPosition": [0, -160], "sizeDelta": [500, 60]},
+        {"type": "Animator", "controller": NOTICE_ANIMATION}],
+     "children": [dict(text("Label", "CHECKPOINT", "stretch", [0, 0], (0, 0), 40), active=False)]},
 ]}
 
 scene = {
