@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "SceneTestContext.h"
 #include "platform/input/ScriptedInput.h"
@@ -168,9 +169,10 @@ TEST_F(Ride, BrakingFrom12StopsWithin12m) {
 }
 
 struct Flip {
-    const char* name;
+    std::string name;
     Key lean;
     bool back;
+    int bikeIndex;  // -1: the rig itself
 };
 
 class FlipRide : public Ride, public ::testing::WithParamInterface<Flip> {};
@@ -179,7 +181,17 @@ class FlipRide : public Ride, public ::testing::WithParamInterface<Flip> {};
 // a little down, as the flat landing wants), then let go.
 TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
     const Flip& f = GetParam();
-    start("riding/feel/fixtures/ramp.json");
+    if (f.bikeIndex < 0) {
+        start("riding/feel/fixtures/ramp.json");
+    } else {
+        std::ifstream in(testPath("riding/feel/fixtures/ramp.json"));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Json scene = Json::parse(ss.str());
+        for (Json& o : scene["objects"])
+            if (o.value("name", "") == "Bike") o["template"] = "templates/bike" + std::to_string(f.bikeIndex) + ".json";
+        startJson(scene.dump());
+    }
     hold(Key::UpArrow);
     ASSERT_TRUE(ctx.runUntil([&] { return x() > kLipX - 0.8; }, 15));
     hold(f.lean);
@@ -210,9 +222,17 @@ TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
     EXPECT_GT(speed(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(BackAndFront, FlipRide,
-                         ::testing::Values(Flip{"back", Key::LeftArrow, true}, Flip{"front", Key::RightArrow, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<Flip> flips() {
+    std::vector<Flip> out{{"back", Key::LeftArrow, true, -1}, {"front", Key::RightArrow, false, -1}};
+    for (int i = 0; i < 7; ++i) {
+        out.push_back({"back_bike" + std::to_string(i), Key::LeftArrow, true, i});
+        out.push_back({"front_bike" + std::to_string(i), Key::RightArrow, false, i});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BackAndFront, FlipRide, ::testing::ValuesIn(flips()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Ride, LandingUpsideDownOnTheHeadCrashesAndTheCameraFollowsTheRider) {
     // The flat fixture with the bike turned over, 2.5 m up.
