@@ -95,8 +95,8 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     path_ = path;
     frames_ = 0;
     failed_ = false;
-    Json h = {{"replay", "vantrel"}, {"version", kVersion}, {"scene", header.scene},
-              {"seed", header.seed},  {"level", header.level}, {"bike", header.bike}};
+    Json h = {{"replay", "vantrel"}, {"version", kVersion},   {"scene", header.scene},
+              {"seed", header.seed}, {"level", header.level}, {"bike", header.bike}};
     std::string text = h.dump() + "\n";
     if (std::fputs(text.c_str(), file_) < 0) failed_ = true;
     return true;

@@ -8,8 +8,8 @@
 class MainMenu : public vt::Behaviour {
 public:
     // Class-wide state: one value for the whole run, untouched by scene loads.
-    static int CurrentLevel;        // 1-based level to play
-    static int CurrentBike;         // 0..6, not restored from the settings store
-    static int Currentlives;        // lives allowance of the level
-    static bool isAcceleormeter;    // tilt steering chosen (else on-screen buttons)
+    static int CurrentLevel;      // 1-based level to play
+    static int CurrentBike;       // 0..6, not restored from the settings store
+    static int Currentlives;      // lives allowance of the level
+    static bool isAcceleormeter;  // tilt steering chosen (else on-screen buttons)
 };

@@ -85,14 +85,27 @@ TEST(ReplayFile, DamagedFilesAreRefusedNamingTheLine) {
     };
     const Case cases[] = {
         {"empty", "", "empty file"},
-        {"not a replay", R"({"frames": []})" "\n", "line 1: not a replay file"},
-        {"other version", R"({"replay": "vantrel", "version": 7, "scene": "x"})" "\n", "line 1: unsupported replay version"},
-        {"no scene", R"({"replay": "vantrel", "version": 1})" "\n", "line 1: header: scene"},
+        {"not a replay",
+         R"({"frames": []})"
+         "\n",
+         "line 1: not a replay file"},
+        {"other version",
+         R"({"replay": "vantrel", "version": 7, "scene": "x"})"
+         "\n",
+         "line 1: unsupported replay version"},
+        {"no scene",
+         R"({"replay": "vantrel", "version": 1})"
+         "\n",
+         "line 1: header: scene"},
         {"broken json", header + "\n{\"dt\": 0.016\n", "line 2: not valid JSON"},
         {"no dt", header + "\n{\"dt\": 0.016}\n{\"input\": {}}\n", "line 3: dt"},
         {"negative dt", header + "\n{\"dt\": -0.01}\n", "line 2: dt: out of range"},
-        {"bad key", header + "\n{\"dt\": 0.016, \"input\": {\"keys\": [\"Warp\"]}}\n", "line 2: input: keys: unknown key"},
-        {"bad seed", R"({"replay": "vantrel", "version": 1, "scene": "x", "seed": -4})" "\n", "line 1: header: seed"},
+        {"bad key", header + "\n{\"dt\": 0.016, \"input\": {\"keys\": [\"Warp\"]}}\n",
+         "line 2: input: keys: unknown key"},
+        {"bad seed",
+         R"({"replay": "vantrel", "version": 1, "scene": "x", "seed": -4})"
+         "\n",
+         "line 1: header: seed"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -108,7 +121,11 @@ TEST(ReplayFile, DamagedFilesAreRefusedNamingTheLine) {
 TEST(ReplayFile, BlankLinesAreSkippedAndAHeaderAloneIsAnEmptyRide) {
     TempDir dir;
     std::string error;
-    auto r = readReplay(dir.write("r.jsonl", "\n" R"({"replay": "vantrel", "version": 1, "scene": "a"})" "\n\n"), error);
+    auto r = readReplay(dir.write("r.jsonl",
+                                  "\n"
+                                  R"({"replay": "vantrel", "version": 1, "scene": "a"})"
+                                  "\n\n"),
+                        error);
     ASSERT_TRUE(r) << error;
     EXPECT_TRUE(r->frames.empty());
     EXPECT_EQ(r->header.seed, 1u);

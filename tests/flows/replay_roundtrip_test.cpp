@@ -1,9 +1,8 @@
 // Whole rides on the test track, recorded and replayed: a replay repeats the ride bit for bit,
 // across processes and from a recording made through the SDL input path with uneven frame times.
 // Compared: the report's riding section (which carries a hash of every object's final pose).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +40,8 @@ struct TempDir {
 
 // Runs the game binary; returns its exit status.
 int vantrel(const TempDir& dir, const std::string& args) {
-    std::string cmd = std::string(VANTREL_BINARY) + " --data-dir " + dir.file("data") + " " + args + " 2>" +
-                      dir.file("stderr.txt");
+    std::string cmd =
+        std::string(VANTREL_BINARY) + " --data-dir " + dir.file("data") + " " + args + " 2>" + dir.file("stderr.txt");
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -182,7 +181,8 @@ TEST(Replay, ARideRecordedInTheWindowReplaysHeadless) {
 
 TEST(Replay, BadReplaysStopTheGameWithOneLine) {
     TempDir dir;
-    std::ofstream(dir.file("other.replay")) << R"({"replay": "vantrel", "version": 1, "scene": "Title"})" "\n";
+    std::ofstream(dir.file("other.replay")) << R"({"replay": "vantrel", "version": 1, "scene": "Title"})"
+                                               "\n";
     std::ofstream(dir.file("bad.replay")) << R"({"replay": "vantrel", "version": 1, "scene": "testtrack"})"
                                              "\n{\"dt\": \"soon\"}\n";
     struct Case {

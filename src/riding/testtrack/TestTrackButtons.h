@@ -15,7 +15,7 @@ public:
     void Brake(bool held);
     void LeanBack(bool held);
     void LeanForward(bool held);
-    void Jump(bool pressed);  // press requests a jump; the bike clears it itself
+    void Jump(bool pressed);   // press requests a jump; the bike clears it itself
     void Boost(bool pressed);  // press engages the boost; it runs until the bar is empty
 
 private:

@@ -1,9 +1,10 @@
 // Checkpoints: the last one passed by a "Player" collider is remembered with the score of that
 // moment, only while its object exists; Reset puts a fresh bike there and restores the score.
+#include "gameplay/Checkpoint.h"
+
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
-#include "gameplay/Checkpoint.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -61,12 +62,12 @@ TEST(Checkpoint, RemembersTheLastOnePassedWithTheScoreOfThatMoment) {
     struct Step {
         const char* who;
         const char* cp;
-        int score;            // Motorcycle_Controller::score at the entry
+        int score;             // Motorcycle_Controller::score at the entry
         const char* expected;  // lastPoint afterwards ("" none)
         int expectedScore;     // scoreAtLastPoint afterwards
     };
     const Step steps[] = {
-        {"Other", "CP1", 50, "", 0},        // tagged "OurPlayer": not the tag to check
+        {"Other", "CP1", 50, "", 0},         // tagged "OurPlayer": not the tag to check
         {"Player", "CP1", 100, "CP1", 100},  // reached
         {"Player", "CP1", 300, "CP1", 100},  // the same one again: nothing
         {"Player", "CP2", 300, "CP2", 300},  // the next one

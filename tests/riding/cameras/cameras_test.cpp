@@ -119,8 +119,8 @@ TEST(SmoothFollow, LerpAngleTakesTheShorterArcAndClampsTheFraction) {
         float from, to, t, expected;
     };
     const Case cases[] = {
-        {0, 42, 1, 42},      {0, 42, 0.5f, 21},    {300, 42, 0.5f, 351},  {42, 300, 0.5f, -9},
-        {10, 350, 0.5f, 0},  {0, 42, 2.0f, 42},    {0, 42, -1.0f, 0},     {720, 42, 1, 762},
+        {0, 42, 1, 42},     {0, 42, 0.5f, 21}, {300, 42, 0.5f, 351}, {42, 300, 0.5f, -9},
+        {10, 350, 0.5f, 0}, {0, 42, 2.0f, 42}, {0, 42, -1.0f, 0},    {720, 42, 1, 762},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(lerpAngleDegrees(c.from, c.to, c.t), c.expected, 1e-4f) << c.from << " -> " << c.to << " @ " << c.t;

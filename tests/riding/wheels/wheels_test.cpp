@@ -1,6 +1,8 @@
 // The wheels' special surfaces, with the real physics: lift and push-back zones act once per wheel
 // and step, pipes stay see-through until the rear wheel leaves, loose ground gives way 0.35 s
 // after a wheel lands on it and is removed 2 s after that.
+#include "riding/Wheels.h"
+
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
@@ -9,7 +11,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Registry.h"
 #include "riding/Motorcycle_Controller.h"
-#include "riding/Wheels.h"
 
 namespace {
 
