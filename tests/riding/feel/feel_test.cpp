@@ -43,7 +43,8 @@ namespace vt::test {
 namespace {
 
 using MC = Motorcycle_Controller;
-constexpr double kLipX = 157.64;  // ramp.json: the kicker's lip
+constexpr double kLipX = 157.64;       // ramp.json: the kicker's lip
+constexpr double kTrackLipX = 247.86;  // testtrack.json: the big kicker's lip
 
 float signedRoll(const MC& b) {
     float z = b.body->gameObject().transform().eulerAngles().z;
@@ -85,8 +86,14 @@ protected:
     HeadOnGround* head = nullptr;
 };
 
-TEST_F(Ride, FullThrottleReaches12InUnder3Point2SecondsAndRides200mUpright) {
-    start("riding/feel/fixtures/flat.json");
+class ThrottleRide : public Ride, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ThrottleRide, FullThrottleReaches12InUnder3Point2SecondsAndRides200mUpright) {
+    const std::string scene = GetParam();
+    if (scene == "testtrack")
+        started(ctx.loadScene(scene));
+    else
+        start("riding/feel/fixtures/" + scene + ".json");
     hold(Key::UpArrow);
     const float x0 = x();
     double t = 0;
@@ -107,6 +114,8 @@ TEST_F(Ride, FullThrottleReaches12InUnder3Point2SecondsAndRides200mUpright) {
     EXPECT_FALSE(MC::crashed);
     EXPECT_EQ(head->touches, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FlatAndTrack, ThrottleRide, ::testing::Values("flat", "testtrack"));
 
 TEST_F(Ride, BoostRaisesTopSpeedByHalfAndWheelsStayAboveTheGround) {
     start("riding/feel/fixtures/flat.json");
@@ -173,7 +182,10 @@ struct Flip {
     Key lean;
     bool back;
     int bikeIndex;  // -1: the rig itself
+    bool track = false;  // on the test track's big kicker instead of the ramp fixture
 };
+
+void PrintTo(const Flip& f, std::ostream* os) { *os << f.name; }
 
 class FlipRide : public Ride, public ::testing::WithParamInterface<Flip> {};
 
@@ -181,7 +193,10 @@ class FlipRide : public Ride, public ::testing::WithParamInterface<Flip> {};
 // a little down, as the flat landing wants), then let go.
 TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
     const Flip& f = GetParam();
-    if (f.bikeIndex < 0) {
+    const double lipX = f.track ? kTrackLipX : kLipX;
+    if (f.track) {
+        started(ctx.loadScene("testtrack"));
+    } else if (f.bikeIndex < 0) {
         start("riding/feel/fixtures/ramp.json");
     } else {
         std::ifstream in(testPath("riding/feel/fixtures/ramp.json"));
@@ -193,7 +208,7 @@ TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
         startJson(scene.dump());
     }
     hold(Key::UpArrow);
-    ASSERT_TRUE(ctx.runUntil([&] { return x() > kLipX - 0.8; }, 15));
+    ASSERT_TRUE(ctx.runUntil([&] { return x() > lipX - 0.8; }, 15));
     hold(f.lean);
     bool leaning = true;
     bool landed = false;
@@ -207,7 +222,7 @@ TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
             release(f.lean);
             leaning = false;
         }
-        if (counted && !bike->inAir && x() > kLipX + 20) landed = true;
+        if (counted && !bike->inAir && x() > lipX + 20) landed = true;
     }
     RecordProperty("flip_score", std::to_string(MC::score));
     EXPECT_EQ(MC::bFlip, f.back ? 1 : 0);
@@ -223,7 +238,8 @@ TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
 }
 
 std::vector<Flip> flips() {
-    std::vector<Flip> out{{"back", Key::LeftArrow, true, -1}, {"front", Key::RightArrow, false, -1}};
+    std::vector<Flip> out{{"back", Key::LeftArrow, true, -1}, {"front", Key::RightArrow, false, -1},
+                          {"back_track", Key::LeftArrow, true, -1, true}, {"front_track", Key::RightArrow, false, -1, true}};
     for (int i = 0; i < 7; ++i) {
         out.push_back({"back_bike" + std::to_string(i), Key::LeftArrow, true, i});
         out.push_back({"front_bike" + std::to_string(i), Key::RightArrow, false, i});
