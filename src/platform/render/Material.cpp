@@ -69,7 +69,10 @@ std::shared_ptr<Material> Material::fromJson(const Json& j, std::string& error) 
         return nullptr;
     }
     auto m = std::make_shared<Material>();
-    for (auto& [k, v] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not structured bindings: lambdas below capture them.
+        const std::string& k = item.key();
+        const Json& v = item.value();
         auto fail = [&](const std::string& what) {
             error = k + ": " + what;
             return nullptr;

@@ -29,7 +29,10 @@ bool ParticleParams::apply(const Json& j, std::string& error) {
         error = "settings: expected an object";
         return false;
     }
-    for (auto& [k, v] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not structured bindings: lambdas below capture them.
+        const std::string& k = item.key();
+        const Json& v = item.value();
         bool ok = true;
         auto num = [&](float& f) {
             if (!v.is_number()) return false;

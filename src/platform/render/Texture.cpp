@@ -41,7 +41,10 @@ std::shared_ptr<const Texture> Texture::fromJson(const Json& j, std::string& err
         error = "texture: expected a pattern object or an image path";
         return nullptr;
     }
-    for (auto& [k, v] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not structured bindings: lambdas below capture them.
+        const std::string& k = item.key();
+        const Json& v = item.value();
         auto number = [&](float& dst) {
             if (!v.is_number()) return error = "texture." + k + ": expected a number", false;
             dst = v.get<float>();
