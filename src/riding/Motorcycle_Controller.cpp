@@ -70,8 +70,10 @@ namespace {
 constexpr const char* kScorePrefix = "SCORE : ";
 
 void setFollowTarget(Behaviour* follow, GameObject* target) {
-    if (auto* c2d = dynamic_cast<CameraFollow2D*>(follow)) c2d->target = Ref<GameObject>(target);
-    else if (auto* chase = dynamic_cast<SmoothFollow*>(follow)) chase->target = Ref<GameObject>(target);
+    if (auto* c2d = dynamic_cast<CameraFollow2D*>(follow))
+        c2d->target = Ref<GameObject>(target);
+    else if (auto* chase = dynamic_cast<SmoothFollow*>(follow))
+        chase->target = Ref<GameObject>(target);
 }
 
 }  // namespace
@@ -233,9 +235,7 @@ void Motorcycle_Controller::gatherControls() {
     brake = v < 0 || isBrakeBtn || (in && in->getJoystickButton(1, 1));
 }
 
-float Motorcycle_Controller::rollAngle() const {
-    return body ? body->gameObject().transform().eulerAngles().z : 0.0f;
-}
+float Motorcycle_Controller::rollAngle() const { return body ? body->gameObject().transform().eulerAngles().z : 0.0f; }
 
 void Motorcycle_Controller::detectFlips() {
     // The roll is the same for the three tests: nothing moves the frame during this pass.

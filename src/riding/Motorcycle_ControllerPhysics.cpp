@@ -122,7 +122,8 @@ void Motorcycle_Controller::groundProbe() {
     probeSkip_.clear();
     for (const Ref<Collider>& c : ownColliders_)
         if (Collider* live = c.get()) probeSkip_.push_back(live);
-    if (auto h = physics->raycast(from, down, kProbeLength, kDefaultRaycastLayers, QueryTriggers::UseGlobal, probeSkip_)) {
+    if (auto h =
+            physics->raycast(from, down, kProbeLength, kDefaultRaycastLayers, QueryTriggers::UseGlobal, probeSkip_)) {
         hit = *h;
         GameObject* o = h->gameObject();
         onGround = o && o->compareTag("Ground");

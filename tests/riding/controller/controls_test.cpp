@@ -23,9 +23,7 @@ std::ostream& operator<<(std::ostream& os, const Controls& c) {
 
 class ControlsTest : public BikeTest {
 protected:
-    Controls controls() const {
-        return {bike->accelerate, bike->brake, bike->left, bike->right, bike->leftORright};
-    }
+    Controls controls() const { return {bike->accelerate, bike->brake, bike->left, bike->right, bike->leftORright}; }
     Vec2 centreOf(const char* path) {
         UiRect r = ctx.find(path)->getComponent<RectTransform>()->screenRect();
         return {r.x + r.w / 2, r.y + r.h / 2};
@@ -40,17 +38,23 @@ TEST_F(ControlsTest, KeysPadAndButtonFlagsTable) {
     };
     const Case cases[] = {
         {"nothing", [](ScriptedInput&, long long, Motorcycle_Controller&) {}, {false, false, false, false, false}},
-        {"right arrow", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::RightArrow, f); },
+        {"right arrow",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::RightArrow, f); },
          {false, false, false, true, true}},
-        {"A key", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::A, f); },
+        {"A key",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::A, f); },
          {false, false, true, false, true}},
-        {"up arrow", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::UpArrow, f); },
+        {"up arrow",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::UpArrow, f); },
          {true, false, false, false, false}},
-        {"S key", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::S, f); },
+        {"S key",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.keyDown(Key::S, f); },
          {false, true, false, false, false}},
-        {"throttle button", [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isAccBtn = true; },
+        {"throttle button",
+         [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isAccBtn = true; },
          {true, false, false, false, false}},
-        {"brake button", [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isBrakeBtn = true; },
+        {"brake button",
+         [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isBrakeBtn = true; },
          {false, true, false, false, false}},
         {"lean-back button with the axis at +1 sets both leans",
          [](ScriptedInput& in, long long f, Motorcycle_Controller& b) {
@@ -58,11 +62,14 @@ TEST_F(ControlsTest, KeysPadAndButtonFlagsTable) {
              in.keyDown(Key::RightArrow, f);
          },
          {false, false, true, true, true}},
-        {"both lean buttons", [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isLeftBtn = b.isRightBtn = true; },
+        {"both lean buttons",
+         [](ScriptedInput&, long long, Motorcycle_Controller& b) { b.isLeftBtn = b.isRightBtn = true; },
          {false, false, true, true, true}},
-        {"pad 1 button 2 throttles", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.padButton(1, 2, true, f); },
+        {"pad 1 button 2 throttles",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.padButton(1, 2, true, f); },
          {true, false, false, false, false}},
-        {"pad 1 button 1 brakes", [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.padButton(1, 1, true, f); },
+        {"pad 1 button 1 brakes",
+         [](ScriptedInput& in, long long f, Motorcycle_Controller&) { in.padButton(1, 1, true, f); },
          {false, true, false, false, false}},
         {"tilt is not read by the per-frame pass here",
          [](ScriptedInput& in, long long f, Motorcycle_Controller& b) {

@@ -24,7 +24,7 @@ protected:
     }
     bool ridersLayerTouchesTheBike() {
         return !ctx.engine().service<PhysicsWorld>()->getIgnoreLayerCollision(ctx.engine().layers().index("Motorcycle"),
-                                                                               ctx.engine().layers().index("Ragdoll"));
+                                                                              ctx.engine().layers().index("Ragdoll"));
     }
 };
 

@@ -93,10 +93,10 @@ TEST(Bikes, EachLoadsLooksItsOwnAndStaysRideable) {
         SCOPED_TRACE("bike" + std::to_string(i));
         Figures f = ride(i);
         looks.insert(f.paint + f.parts);
-        RecordProperty("bike" + std::to_string(i),
-                       "to12 " + std::to_string(f.secondsTo12) + " top " + std::to_string(f.top) + " boost " +
-                           std::to_string(f.boosted) + " jump " + std::to_string(f.jump) + " brake " +
-                           std::to_string(f.braking));
+        RecordProperty("bike" + std::to_string(i), "to12 " + std::to_string(f.secondsTo12) + " top " +
+                                                       std::to_string(f.top) + " boost " + std::to_string(f.boosted) +
+                                                       " jump " + std::to_string(f.jump) + " brake " +
+                                                       std::to_string(f.braking));
         EXPECT_GT(f.secondsTo12, 0);
         EXPECT_LT(f.secondsTo12, 3.2);
         EXPECT_GE(f.boosted, 1.45f * f.top);

@@ -76,9 +76,7 @@ protected:
     void release(Key k) { input->keyUp(k, input->nextFrame()); }
     float speed() const { return bike->body->velocity().x; }
     float x() const { return bike->body->position().x; }
-    float lowestWheel() const {
-        return std::min(bike->rearWheel->position().y, bike->frontWheel->position().y);
-    }
+    float lowestWheel() const { return std::min(bike->rearWheel->position().y, bike->frontWheel->position().y); }
 
     SceneTestContext ctx;
     ScriptedInput* input = nullptr;
@@ -181,7 +179,7 @@ struct Flip {
     std::string name;
     Key lean;
     bool back;
-    int bikeIndex;  // -1: the rig itself
+    int bikeIndex;       // -1: the rig itself
     bool track = false;  // on the test track's big kicker instead of the ramp fixture
 };
 
@@ -238,8 +236,10 @@ TEST_P(FlipRide, HeldLeanFromTheRampGivesACountedFlipThatLands) {
 }
 
 std::vector<Flip> flips() {
-    std::vector<Flip> out{{"back", Key::LeftArrow, true, -1}, {"front", Key::RightArrow, false, -1},
-                          {"back_track", Key::LeftArrow, true, -1, true}, {"front_track", Key::RightArrow, false, -1, true}};
+    std::vector<Flip> out{{"back", Key::LeftArrow, true, -1},
+                          {"front", Key::RightArrow, false, -1},
+                          {"back_track", Key::LeftArrow, true, -1, true},
+                          {"front_track", Key::RightArrow, false, -1, true}};
     for (int i = 0; i < 7; ++i) {
         out.push_back({"back_bike" + std::to_string(i), Key::LeftArrow, true, i});
         out.push_back({"front_bike" + std::to_string(i), Key::RightArrow, false, i});
