@@ -65,7 +65,7 @@ struct RenderFrame {
     LightSetup light;
     FogSetup fog;
     MaterialRef skybox;  // never null
-    float shadowDistance = 45;
+    float shadowDistance = 35;
 
     void clear();
 };

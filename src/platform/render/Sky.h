@@ -28,7 +28,7 @@ public:
     Color fogColor{0.75f, 0.85f, 0.95f, 1};
     float fogStart = 60;
     float fogEnd = 400;
-    float shadowDistance = 45;  // shadows are drawn this far from the camera
+    float shadowDistance = 35;  // shadows are drawn this far from the camera
 
     // The sky ruling `world`: the last enabled one, or none.
     static Sky* active(const World& world);

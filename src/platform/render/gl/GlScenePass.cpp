@@ -23,7 +23,7 @@ GlScenePass::~GlScenePass() {
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
 }
 
-bool GlScenePass::init(bool gles, int shadowMapSize, GlResources& resources, std::string& error) {
+bool GlScenePass::init(bool gles, int shadowMapSize, bool softShadows, GlResources& resources, std::string& error) {
     resources_ = &resources;
     for (int v = 0; v < 8; ++v) {
         std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "") +
@@ -39,8 +39,10 @@ bool GlScenePass::init(bool gles, int shadowMapSize, GlResources& resources, std
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                    GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Filtered compares soften the edges; on software GL they cost four lookups a pixel.
+    const GLint filter = softShadows ? GL_LINEAR : GL_NEAREST;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -97,27 +99,33 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     Vec3 c{};
     for (auto& p : corners) c += p;
     c = c / 8.0f;
-    float r = 0;
-    for (auto& p : corners) r = std::max(r, distance(p, c));
-    r = std::max(r, 1.0f);
 
+    // A square box around the frustum part, seen from the sun. Its size moves in whole steps
+    // and its corner in whole texels, so shadow edges hold still while the camera travels.
     Vec3 L = frame.light.sunDirection.normalized();
     Vec3 up = std::fabs(L.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Mat4 lightView = Mat4::lookAt({0, 0, 0}, L, up);
-    // Snap the centre to whole texels so shadows don't crawl as the camera moves.
-    Vec3 cv = lightView.transformPoint(c);
-    float texel = 2 * r / static_cast<float>(shadowSize_);
-    cv.x = std::floor(cv.x / texel) * texel;
-    cv.y = std::floor(cv.y / texel) * texel;
+    Vec3 lo = lightView.transformPoint(corners[0]), hi = lo;
+    for (auto& p : corners) {
+        Vec3 q = lightView.transformPoint(p);
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+    const float step = 2.0f;
+    float side = std::ceil(std::max({hi.x - lo.x, hi.y - lo.y, step}) / step) * step;
+    float texel = side / static_cast<float>(shadowSize_);
+    float x0 = std::floor(((lo.x + hi.x) * 0.5f - side * 0.5f) / texel) * texel;
+    float y0 = std::floor(((lo.y + hi.y) * 0.5f - side * 0.5f) / texel) * texel;
     const float behind = 80;  // casters between the sun and the region
-    Mat4 proj = Mat4::ortho(cv.x - r, cv.x + r, cv.y - r, cv.y + r, -cv.z - r - behind, -cv.z + r);
+    // The light looks down -z: depth runs from -hi.z (nearest) to -lo.z.
+    Mat4 proj = Mat4::ortho(x0, x0 + side, y0, y0 + side, -hi.z - behind, -lo.z + 1);
     out.matrix = proj * lightView;
     out.enabled = true;
     out.depthTexture = shadowTex_;
     out.texelUv = 1.0f / static_cast<float>(shadowSize_);
     out.texelWorld = texel;
     out.center = c;
-    out.radius = r;
+    out.radius = side * 0.5f;
 
     // Casters: every opaque, shadow-casting item inside the light's box, batched by mesh only.
     refs_.clear();
@@ -285,7 +293,6 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
                 p.set("uTex", 0);
                 p.set("uShadowMap", 1);
                 p.setMatrix("uShadowMatrix", shadow.matrix.m);
-                p.set("uShadowSphere", shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius);
                 p.set("uShadowOffset", shadow.texelWorld);
             }
         }

@@ -32,7 +32,7 @@ public:
     GlScenePass(const GlScenePass&) = delete;
     GlScenePass& operator=(const GlScenePass&) = delete;
 
-    bool init(bool gles, int shadowMapSize, GlResources& resources, std::string& error);
+    bool init(bool gles, int shadowMapSize, bool softShadows, GlResources& resources, std::string& error);
     GLuint instanceBuffer() const { return instanceVbo_; }
 
     void renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats);

@@ -29,7 +29,6 @@ uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFog;                 // start, end, on
 uniform mat4 uShadowMatrix;
-uniform vec4 uShadowSphere;        // centre, radius
 uniform float uShadowOffset;       // world units of normal offset
 out vec4 vBase;
 LIGHTING out vec3 vAmbient;        // light that shadows don't touch
@@ -86,7 +85,8 @@ void main() {
     vec3 p = world.xyz + n * (uShadowOffset * (1.5 + 2.0 * (1.0 - ndl)));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     vShadow = s.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
-    vShadowFade = smoothstep(0.8, 1.0, length(world.xyz - uShadowSphere.xyz) / uShadowSphere.w);
+    // Fade out toward the edge of the shadowed box.
+    vShadowFade = smoothstep(0.85, 1.0, max(abs(s.x), abs(s.y)));
 #endif
     gl_Position = uViewProj * world;
 }

@@ -85,25 +85,28 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     Color sun = m.getColor("sun", {1, 0.96f, 0.85f, 1});
     Color horizon = m.getColor("horizon", {0.78f, 0.89f, 0.98f, 1});
 
-    // Dome: rings packed tight around the horizon, where the gradient changes fastest.
-    static const float rings[] = {-90, -40, -15, -6, -2, 0, 1.5f, 4, 8, 14, 22, 34, 50, 70, 90};
-    const int segments = 36;
-    for (float e : rings)
-        for (int i = 0; i <= segments; ++i) {
-            Vec3 d = direction(360.0f * static_cast<float>(i) / segments, e);
+    // The gradient on a coarse grid over the screen, each corner coloured for its own view
+    // direction: software GL pays per pixel instruction and per triangle in every screen tile,
+    // so a few large, plainly shaded triangles are the cheapest sky there is.
+    const float ty = view.orthographic ? 0.6f : std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
+    const float tx = ty * view.aspect;
+    const int cols = 4, rows = 14;
+    for (int iy = 0; iy <= rows; ++iy)
+        for (int ix = 0; ix <= cols; ++ix) {
+            float x = -1 + 2 * static_cast<float>(ix) / cols, y = -1 + 2 * static_cast<float>(iy) / rows;
+            Vec3 d = (view.forward + view.right * (x * tx) + view.up * (y * ty)).normalized();
             Color c = skyColor(m, d);
             float s = std::max(0.0f, dot(d, toSun));
             float glow = std::pow(s, 8.0f) * 0.22f;
-            vertex(d, {c.r + sun.r * glow, c.g + sun.g * glow, c.b + sun.b * glow, 1});
+            // Screen positions: drawn with an identity matrix, at the far plane.
+            vertex({x, y, 1}, {c.r + sun.r * glow, c.g + sun.g * glow, c.b + sun.b * glow, 1});
         }
-    const int ringCount = static_cast<int>(std::size(rings));
-    for (int j = 0; j + 1 < ringCount; ++j)
-        for (int i = 0; i < segments; ++i) {
-            auto a = static_cast<std::uint32_t>(j * (segments + 1) + i);
-            auto b = a + static_cast<std::uint32_t>(segments + 1);
-            indices_.insert(indices_.end(), {a, b, b + 1, a, b + 1, a + 1});
+    for (int iy = 0; iy < rows; ++iy)
+        for (int ix = 0; ix < cols; ++ix) {
+            auto a = static_cast<std::uint32_t>(iy * (cols + 1) + ix);
+            auto b = a + static_cast<std::uint32_t>(cols + 1);
+            indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
         }
-
     const std::size_t domeIndices = indices_.size();
 
     // The sun: glow, then the disc.
@@ -115,13 +118,13 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
 
     // Clouds: a few soft puffs each, drifting slowly around the horizon.
     float cover = clampf(m.getFloat("cloudCover", 0), 0, 1);
-    int clouds = static_cast<int>(std::lround(cover * 30));
+    int clouds = static_cast<int>(std::lround(cover * 20));
     Color cloud = m.getColor("clouds", {1, 1, 1, 1});
     for (int k = 0; k < clouds; ++k) {
         float az = hash(k, 0) * 360 + time * 0.25f;
         float el = 4 + hash(k, 1) * hash(k, 1) * 26;  // most of them low, where they read as distance
         float size = 2.5f + hash(k, 2) * 3.5f;
-        int puffs = 3 + static_cast<int>(hash(k, 3) * 3);
+        int puffs = 2 + static_cast<int>(hash(k, 3) * 3);
         for (int p = 0; p < puffs; ++p) {
             float off = (static_cast<float>(p) - static_cast<float>(puffs - 1) / 2) * size * 0.7f;
             float s = size * (0.6f + 0.4f * hash(k, 10 + p)) * (p == puffs / 2 ? 1.2f : 1.0f);
@@ -132,6 +135,8 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
         }
     }
 
+    const std::size_t spriteIndices = indices_.size();
+
     // Hills: a far, hazier layer and a nearer, darker one.
     float hillHeight = m.getFloat("hillHeight", 0);
     if (hillHeight > 0) {
@@ -140,7 +145,7 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
             float scale = layer == 0 ? 1.0f : 0.6f;
             float haze = layer == 0 ? 0.45f : 0.2f;
             float phase = layer == 0 ? 0.0f : 2.1f;
-            const int steps = 120;
+            const int steps = 60;
             std::size_t base = vertices_.size();
             for (int i = 0; i <= steps; ++i) {
                 float az = 360.0f * static_cast<float>(i) / steps;
@@ -173,19 +178,27 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
-    // The dome covers everything behind it: no blending needed (cheaper on software GL).
+    // The dome and the hills cover what is behind them: no blending (cheaper on software GL).
+    // The sun and clouds blend in between, so the hills stand in front of them.
+    auto range = [](std::size_t from, std::size_t to) {
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(from * sizeof(std::uint32_t)));
+    };
     gl::Disable(GL_BLEND);
     dome_.use();
+    dome_.setMatrix("uViewRotProj", Mat4{}.m);
+    range(0, domeIndices);
     dome_.setMatrix("uViewRotProj", vp.m);
-    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(domeIndices), GL_UNSIGNED_INT, nullptr);
-    if (indices_.size() > domeIndices) {
+    if (spriteIndices > domeIndices) {
         sprites_.use();
         sprites_.setMatrix("uViewRotProj", vp.m);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size() - domeIndices), GL_UNSIGNED_INT,
-                         reinterpret_cast<void*>(domeIndices * sizeof(std::uint32_t)));
+        range(domeIndices, spriteIndices);
+        gl::Disable(GL_BLEND);
+        dome_.use();
     }
+    if (indices_.size() > spriteIndices) range(spriteIndices, indices_.size());
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Enable(GL_CULL_FACE);
