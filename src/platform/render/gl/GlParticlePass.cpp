@@ -16,7 +16,10 @@ GlParticlePass::~GlParticlePass() {
 }
 
 bool GlParticlePass::init(bool gles, std::string& error) {
-    if (!program_.build("particles", shaders::particleVertex, shaders::particleFragment, gles, error)) return false;
+    for (int shape = 0; shape < 3; ++shape)
+        if (!programs_[shape].build("particles", shaders::particleVertex, shaders::particleFragment, gles, error,
+                                    "#define SHAPE " + std::to_string(shape) + "\n"))
+            return false;
     const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
@@ -42,13 +45,15 @@ void GlParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, Rende
         order.push_back({dot(p->transform().position() - view.position, view.forward), p});
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
-    program_.use();
-    program_.setMatrix("uViewProj", view.viewProjection.m);
-    program_.set("uCamRight", view.right.x, view.right.y, view.right.z);
-    program_.set("uCamUp", view.up.x, view.up.y, view.up.z);
-    program_.set("uCamPos", view.position.x, view.position.y, view.position.z);
-    program_.set("uFogColor", frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
-    program_.set("uFog", frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
+    for (GlProgram& p : programs_) {
+        p.use();
+        p.setMatrix("uViewProj", view.viewProjection.m);
+        p.set("uCamRight", view.right.x, view.right.y, view.right.z);
+        p.set("uCamUp", view.up.x, view.up.y, view.up.z);
+        p.set("uCamPos", view.position.x, view.position.y, view.position.z);
+        p.set("uFogColor", frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+        p.set("uFog", frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
+    }
     // Smoke and dust take the scene's light; glowing particles are their own light.
     const LightSetup& l = frame.light;
     Color lit{clampf(l.ambientSky.r * 0.7f + l.sunColor.r * 0.45f, 0, 1.2f),
@@ -73,13 +78,14 @@ void GlParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, Rende
         }
         if (data_.empty()) continue;
         Mat4 toWorld = ps->simulationToWorld();
-        program_.setMatrix("uToWorld", toWorld.m);
-        program_.set("uShape", prm.texture == "soft" ? 0.0f : (prm.texture == "disc" ? 1.0f : 2.0f));
+        GlProgram& program = programs_[prm.texture == "soft" ? 0 : (prm.texture == "disc" ? 1 : 2)];
+        program.use();
+        program.setMatrix("uToWorld", toWorld.m);
         if (prm.additive) {
-            program_.set("uTint", 1.0f, 1.0f, 1.0f);
+            program.set("uTint", 1.0f, 1.0f, 1.0f);
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
-            program_.set("uTint", lit.r, lit.g, lit.b);
+            program.set("uTint", lit.r, lit.g, lit.b);
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
         gl::BindBuffer(GL_ARRAY_BUFFER, instances_);

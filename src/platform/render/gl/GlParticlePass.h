@@ -21,7 +21,7 @@ private:
         float color[4];
         float velRot[4];
     };
-    GlProgram program_;
+    GlProgram programs_[3];  // by shape: soft, disc, square
     GLuint vao_ = 0, quad_ = 0, instances_ = 0;
     std::vector<Instance> data_;
 };

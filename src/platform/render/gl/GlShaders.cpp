@@ -30,18 +30,19 @@ uniform vec3 uCamPos;
 uniform vec3 uFog;                 // start, end, on
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;       // world units of normal offset
-out vec4 vBase;
-LIGHTING out vec3 vAmbient;        // light that shadows don't touch
-LIGHTING out vec3 vSun;            // sunlight (diffuse), before the shadow
-LIGHTING out vec3 vSpec;
-out vec3 vEmission;
+uniform float uShadowStrength;
+// The pixel stage only combines these (software GL pays for every pixel instruction):
+//   colour = texel * (vLit + vLitShadowed * shadow) + vAdd + vAddShadowed * shadow
+LIGHTING out vec4 vLit;            // rgb: light times the surface colour; a: alpha
+LIGHTING out vec3 vAdd;            // specular and emission, added on top
+#ifdef SHADOWED
+LIGHTING out vec3 vLitShadowed;    // the parts of both that the sun's shadow takes away
+LIGHTING out vec3 vAddShadowed;
+out vec3 vShadow;
+#endif
 out float vFog;
 #ifdef TEXTURED
 out vec2 vUv;
-#endif
-#ifdef SHADOWED
-out vec3 vShadow;
-out float vShadowFade;
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -51,80 +52,88 @@ void main() {
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cross(m[1], m[2]));
     vec3 n = normalize(cof * aNormal * sign(det));
-    vBase = aColor * iColor;
-    vEmission = iEmission.rgb;
+    vec4 base = aColor * iColor;
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 v = normalize(uCamPos - world.xyz);
-    if (uUnlit > 0.5) {
-        vAmbient = vec3(1.0);
-        vSun = vec3(0.0);
-        vSpec = vec3(0.0);
-    } else {
+    vec3 amb = vec3(1.0), sun = vec3(0.0), spec = vec3(0.0);
+    if (uUnlit < 0.5) {
         vec3 hemi = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
         // A faint rim keeps silhouettes readable against a busy background.
         float r = 1.0 - max(dot(n, v), 0.0);
-        vAmbient = hemi * (1.0 + r * r * r * 0.12);
-        vSun = uSunColor * ndl;
-        // Specular highlight; Schlick's x / (e - e x + x) stands in for pow(x, e), which software
-        // GL evaluates slowly.
+        amb = hemi * (1.0 + r * r * r * 0.12);
+        sun = uSunColor * ndl;
+        // Soft shoulder: strong light rolls off instead of clipping to flat white.
+        vec3 total = amb + sun;
+        float peak = max(max(total.r, total.g), max(total.b, 1e-4));
+        float over = max(peak - 0.85, 0.0);
+        float k = (min(peak, 0.85) + 0.15 * over / (over + 0.15)) / peak;
+        amb *= k;
+        sun *= k;
+        // Specular highlight; Schlick's x / (e - e x + x) stands in for pow(x, e).
         float smoothness = iEmission.a;
         float e = mix(6.0, 90.0, smoothness);
         float nh = max(dot(n, normalize(l + v)), 0.0);
-        vSpec = uSunColor * (nh / (e - e * nh + nh + 1e-4) * smoothness * ndl * 0.45);
+        spec = uSunColor * (nh / (e - e * nh + nh + 1e-4) * smoothness * ndl * 0.45);
     }
     float d = length(world.xyz - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vFog = uFog.z > 0.5 ? f * f * (3.0 - 2.0 * f) : 0.0;
-#ifdef TEXTURED
-    vUv = aUv * iUvST.zw + iUvST.xy;
-#endif
+    vec3 lit = base.rgb * (amb + sun);
+    vec3 add = spec + iEmission.rgb;
 #ifdef SHADOWED
     // Normal offset against acne on slopes turned away from the sun. The light's projection is
     // orthographic, so the coordinates interpolate exactly.
     vec3 p = world.xyz + n * (uShadowOffset * (1.5 + 2.0 * (1.0 - ndl)));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     vShadow = s.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
-    // Fade out toward the edge of the shadowed box.
-    vShadowFade = smoothstep(0.85, 1.0, max(abs(s.x), abs(s.y)));
+    // How much a full shadow takes, fading out toward the edge of the shadowed box.
+    float take = uShadowStrength * (1.0 - smoothstep(0.85, 1.0, max(abs(s.x), abs(s.y))));
+    vLitShadowed = base.rgb * sun * take;
+    vAddShadowed = spec * take;
+    lit -= vLitShadowed;
+    add -= vAddShadowed;
+#endif
+    vLit = vec4(lit, base.a);
+    vAdd = add;
+#ifdef TEXTURED
+    vUv = aUv * iUvST.zw + iUvST.xy;
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* litFragment = R"(
-in vec4 vBase;
-LIGHTING in vec3 vAmbient;
-LIGHTING in vec3 vSun;
-LIGHTING in vec3 vSpec;
-in vec3 vEmission;
+LIGHTING in vec4 vLit;
+LIGHTING in vec3 vAdd;
+#ifdef SHADOWED
+LIGHTING in vec3 vLitShadowed;
+LIGHTING in vec3 vAddShadowed;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 in float vFog;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
-#ifdef SHADOWED
-in vec3 vShadow;
-in float vShadowFade;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-#endif
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = vBase;
-#ifdef TEXTURED
-    base *= texture(uTex, vUv);
-#endif
-    float vis = 1.0;
+    vec3 lit = vLit.rgb;
+    vec3 add = vAdd;
 #ifdef SHADOWED
-    vis = mix(1.0, mix(texture(uShadowMap, vShadow), 1.0, vShadowFade), uShadowStrength);
+    float sunlit = texture(uShadowMap, vShadow);
+    lit += vLitShadowed * sunlit;
+    add += vAddShadowed * sunlit;
 #endif
-    vec3 color = base.rgb * (vAmbient + vSun * vis) + vSpec * vis + vEmission;
-    // Soft shoulder: highlights roll off instead of clipping to flat white.
-    vec3 over = max(color - 0.8, 0.0);
-    color = min(color, 0.8) + 0.2 * over / (over + 0.2);
-    fragColor = vec4(mix(color, uFogColor, vFog), base.a);
+    float alpha = vLit.a;
+#ifdef TEXTURED
+    vec4 texel = texture(uTex, vUv);
+    lit *= texel.rgb;
+    alpha *= texel.a;
+#endif
+    fragColor = vec4(mix(lit + add, uFogColor, vFog), alpha);
 }
 )";
 
@@ -188,9 +197,11 @@ uniform mat4 uViewProj;
 uniform mat4 uToWorld;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
-out vec2 vCorner;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+out vec2 vCorner;       // -1 .. 1
 out vec4 vColor;
-out vec3 vWorld;
+out float vFog;
 void main() {
     vec3 center = (uToWorld * vec4(iPosSize.xyz, 1.0)).xyz;
     vec3 vel = mat3(uToWorld) * iVelRot.xyz;
@@ -208,36 +219,34 @@ void main() {
         vec2 local = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * size;
         offset = uCamRight * local.x + uCamUp * local.y;
     }
-    vWorld = center + offset;
-    vCorner = aCorner;
+    vec3 world = center + offset;
+    vCorner = aCorner * 2.0;
     vColor = iColor;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    float d = length(world - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vFog = uFog.z > 0.5 ? f * f : 0.0;
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
+// SHAPE 0: a soft round blob, 1: a disc, 2: a square (confetti).
 const char* particleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
-uniform float uShape;      // 0 soft, 1 disc, 2 square
+in float vFog;
 uniform vec3 uTint;        // scene light for alpha-blended particles, 1 for glowing ones
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
-    float r = length(vCorner) * 2.0;
-    float a;
-    if (uShape < 0.5) a = pow(clamp(1.0 - r, 0.0, 1.0), 1.5);
-    else if (uShape < 1.5) a = 1.0 - smoothstep(0.8, 1.0, r);
-    else a = 1.0;
-    vec3 col = vColor.rgb * uTint;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        col = mix(col, uFogColor * uTint, f * f);
-    }
-    fragColor = vec4(col, vColor.a * a);
+#if SHAPE == 0
+    float a = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
+    a *= a;
+#elif SHAPE == 1
+    float a = clamp((1.0 - dot(vCorner, vCorner)) * 6.0, 0.0, 1.0);
+#else
+    float a = 1.0;
+#endif
+    fragColor = vec4(mix(vColor.rgb * uTint, uFogColor * uTint, vFog), vColor.a * a);
 }
 )";
 
@@ -259,7 +268,8 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// Screen quads (ROUNDED: corners by a distance field; plain quads skip that work), textures or font coverage masks, clip rects.
+// Screen quads (ROUNDED: corners by a distance field, CLIPPED: a clip rect; plain quads skip
+// that work), textures or font coverage masks, clip rects.
 const char* uiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -293,8 +303,10 @@ uniform sampler2D uTex;
 uniform vec2 uScreen;
 out vec4 fragColor;
 void main() {
+#ifdef CLIPPED
     vec2 p = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
     if (p.x < vClip.x || p.y < vClip.y || p.x >= vClip.z || p.y >= vClip.w) discard;
+#endif
     float cover = 1.0;
 #ifdef ROUNDED
     float r = min(vShape.z, min(vShape.x, vShape.y));
@@ -306,7 +318,6 @@ void main() {
     if (vShape.w > 1.5) c.a *= texture(uTex, vUv).r;
     else if (vShape.w > 0.5) c *= texture(uTex, vUv);
     c.a *= cover;
-    if (c.a <= 0.002) discard;
     fragColor = c;
 }
 )";

@@ -14,8 +14,10 @@ GlUiPass::~GlUiPass() {
 }
 
 bool GlUiPass::init(bool gles, std::string& error) {
-    if (!plain_.build("ui", shaders::uiVertex, shaders::uiFragment, gles, error)) return false;
-    if (!rounded_.build("ui rounded", shaders::uiVertex, shaders::uiFragment, gles, error, "#define ROUNDED\n")) return false;
+    for (int v = 0; v < 4; ++v)
+        if (!programs_[v].build("ui", shaders::uiVertex, shaders::uiFragment, gles, error,
+                                std::string(v & 1 ? "#define ROUNDED\n" : "") + (v & 2 ? "#define CLIPPED\n" : "")))
+            return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &vbo_);
@@ -43,7 +45,7 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     if (list.quads.empty() || screenW <= 0 || screenH <= 0) return 0;
     struct Run {
         GLuint texture;
-        bool rounded;
+        int variant;
         std::size_t first, count;
     };
     std::vector<Run> runs;
@@ -94,9 +96,9 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
             vertices_.push_back(v);
         }
         const std::size_t quadIndex = start / 4;
-        const bool rounded = q.cornerRadius > 0;
-        if (runs.empty() || runs.back().texture != tex || runs.back().rounded != rounded)
-            runs.push_back({tex, rounded, quadIndex, 1});
+        const int variant = (q.cornerRadius > 0 ? 1 : 0) | (q.clip.w > 0 ? 2 : 0);
+        if (runs.empty() || runs.back().texture != tex || runs.back().variant != variant)
+            runs.push_back({tex, variant, quadIndex, 1});
         else
             runs.back().count++;
     }
@@ -119,10 +121,10 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
                        GL_STATIC_DRAW);
     }
 
-    for (GlProgram* p : {&plain_, &rounded_}) {
-        p->use();
-        p->set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
-        p->set("uTex", 0);
+    for (GlProgram& p : programs_) {
+        p.use();
+        p.set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
+        p.set("uTex", 0);
     }
     gl::Viewport(0, 0, screenW, screenH);
     gl::Disable(GL_DEPTH_TEST);
@@ -131,9 +133,9 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl::ActiveTexture(GL_TEXTURE0);
     int draws = 0;
-    const GlProgram* current = &rounded_;  // in use after the set-up above
+    const GlProgram* current = &programs_[3];  // in use after the set-up above
     for (const Run& run : runs) {
-        const GlProgram* want = run.rounded ? &rounded_ : &plain_;
+        const GlProgram* want = &programs_[run.variant];
         if (want != current) {
             want->use();
             current = want;

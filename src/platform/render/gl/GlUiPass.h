@@ -26,7 +26,7 @@ private:
         float shape[4];
         float clip[4];
     };
-    GlProgram plain_, rounded_;
+    GlProgram programs_[4];  // bit 0 rounded, bit 1 clipped
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t indexCapacity_ = 0;
     std::vector<Vertex> vertices_;
