@@ -135,20 +135,20 @@ std::shared_ptr<Mesh> buildShape(const std::string& shape, const Json& j, std::s
         m = shapes::wedge(p.vec3("size", {1, 1, 1}));
     } else if (shape == "cylinder") {
         float r = p.number("radius", 0.5f), h = p.number("height", 1);
-        int s = p.integer("segments", 16, 3, 128);
+        int s = p.integer("segments", 12, 3, 128);
         auto ax = p.axis(shapes::Axis::Y);
         m = shapes::cylinder(r, h, s, ax, p.flag("smooth", true));
     } else if (shape == "cone") {
         float r = p.number("radius", 0.5f), h = p.number("height", 1);
-        int s = p.integer("segments", 16, 3, 128);
+        int s = p.integer("segments", 10, 3, 128);
         m = shapes::cone(r, h, s, p.axis(shapes::Axis::Y));
     } else if (shape == "sphere") {
         float r = p.number("radius", 0.5f);
-        int s = p.integer("segments", 12, 3, 128), rings = p.integer("rings", 8, 2, 128);
+        int s = p.integer("segments", 10, 3, 128), rings = p.integer("rings", 6, 2, 128);
         m = shapes::sphere(r, s, rings, p.flag("smooth", false));
     } else if (shape == "capsule") {
         float r = p.number("radius", 0.5f), h = p.number("height", 2);
-        int s = p.integer("segments", 12, 3, 128);
+        int s = p.integer("segments", 10, 3, 128);
         m = shapes::capsule(r, h, s, p.axis(shapes::Axis::Y));
     } else if (shape == "torus") {
         float r = p.number("radius", 0.5f), t = p.number("tube", 0.15f);

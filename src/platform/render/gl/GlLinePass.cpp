@@ -6,15 +6,14 @@ namespace vt {
 
 GlLinePass::~GlLinePass() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
 }
 
 bool GlLinePass::init(bool gles, std::string& error) {
     if (!program_.build("lines", shaders::lineVertex, shaders::lineFragment, gles, error)) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    vbo_.create(GL_ARRAY_BUFFER);
+    vbo_.bind();
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
     gl::EnableVertexAttribArray(1);
@@ -33,18 +32,17 @@ int GlLinePass::draw(const std::vector<DebugLineSegment>& lines, const ViewSetup
     program_.use();
     program_.setMatrix("uViewProj", view.viewProjection.m);
     gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    vbo_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl::DepthMask(GL_FALSE);
     // Hidden parts faintly first, then the visible parts at full strength.
     for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i].color[3] *= 0.3f;
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    vbo_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     gl::Disable(GL_DEPTH_TEST);
     gl::DrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices_.size()));
     for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i].color[3] /= 0.3f;
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    vbo_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices_.size()));

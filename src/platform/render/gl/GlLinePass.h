@@ -7,6 +7,7 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlStreamBuffer.h"
 
 namespace vt {
 
@@ -23,7 +24,8 @@ private:
         float color[4];
     };
     GlProgram program_;
-    GLuint vao_ = 0, vbo_ = 0;
+    GLuint vao_ = 0;
+    GlStreamBuffer vbo_;
     std::vector<Vertex> vertices_;
 };
 

@@ -12,7 +12,6 @@ namespace vt {
 GlParticlePass::~GlParticlePass() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
     if (quad_) gl::DeleteBuffers(1, &quad_);
-    if (instances_) gl::DeleteBuffers(1, &instances_);
 }
 
 bool GlParticlePass::init(bool gles, std::string& error) {
@@ -28,8 +27,8 @@ bool GlParticlePass::init(bool gles, std::string& error) {
     gl::BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-    gl::GenBuffers(1, &instances_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
+    instances_.create(GL_ARRAY_BUFFER);
+    instances_.bind();
     for (GLuint a = 1; a <= 3; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribDivisor(a, 1);
@@ -88,8 +87,7 @@ void GlParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, Rende
             program.set("uTint", lit.r, lit.g, lit.b);
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
-        gl::BindBuffer(GL_ARRAY_BUFFER, instances_);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size() * sizeof(Instance)), data_.data(), GL_STREAM_DRAW);
+        instances_.upload(data_.data(), data_.size() * sizeof(Instance));
         const GLsizei stride = sizeof(Instance);
         gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, posSize)));
         gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));

@@ -6,6 +6,7 @@
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlStreamBuffer.h"
 
 namespace vt {
 
@@ -22,7 +23,8 @@ private:
         float velRot[4];
     };
     GlProgram programs_[3];  // by shape: soft, disc, square
-    GLuint vao_ = 0, quad_ = 0, instances_ = 0;
+    GLuint vao_ = 0, quad_ = 0;
+    GlStreamBuffer instances_;
     std::vector<Instance> data_;
 };
 

@@ -32,7 +32,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     int shadowSize = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
     screenshotPath_ = o.screenshotPath;
     screenshotFrame_ = o.screenshotFrame;
-    if (!scene_->init(es, shadowSize, !window_.software(), *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
+    const bool soft = window_.software();
+    if (!scene_->init(es, shadowSize, soft, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
         !ui_->init(es, error) || !lines_->init(es, error))
         return false;
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen

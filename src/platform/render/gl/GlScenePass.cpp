@@ -18,12 +18,12 @@ bool sameRun(const auto& a, const auto& b) {
 }  // namespace
 
 GlScenePass::~GlScenePass() {
-    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
 }
 
-bool GlScenePass::init(bool gles, int shadowMapSize, bool softShadows, GlResources& resources, std::string& error) {
+bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources& resources, std::string& error) {
+    const bool softShadows = !software;
     resources_ = &resources;
     for (int v = 0; v < 8; ++v) {
         std::string defines = std::string(v & 1 ? "#define TEXTURED\n" : "") + (v & 2 ? "#define SHADOWED\n" : "") +
@@ -31,8 +31,8 @@ bool GlScenePass::init(bool gles, int shadowMapSize, bool softShadows, GlResourc
         if (!lit_[v].build("lit", shaders::litVertex, shaders::litFragment, gles, error, defines)) return false;
     }
     if (!depth_.build("shadow", shaders::shadowVertex, shaders::shadowFragment, gles, error)) return false;
-    gl::GenBuffers(1, &instanceVbo_);
-    resources.setInstanceBuffer(instanceVbo_);
+    for (GlStreamBuffer* b : {&shadowInstances_, &opaqueInstances_, &transparentInstances_}) b->create(GL_ARRAY_BUFFER);
+    resources.setInstanceBuffer(opaqueInstances_.id());
 
     shadowSize_ = std::clamp(shadowMapSize, 256, 4096);
     gl::GenTextures(1, &shadowTex_);
@@ -63,8 +63,8 @@ bool GlScenePass::init(bool gles, int shadowMapSize, bool softShadows, GlResourc
     return true;
 }
 
-void GlScenePass::bindInstances(std::size_t first) {
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+void GlScenePass::bindInstances(GlStreamBuffer& buffer, std::size_t first) {
+    buffer.bind();
     const GLsizei stride = sizeof(Instance);
     const std::size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
@@ -72,13 +72,6 @@ void GlScenePass::bindInstances(std::size_t first) {
     gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
     gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvST)));
     gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-}
-
-void GlScenePass::upload() {
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // Orphan the old storage so the driver need not wait for draws still reading it.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-                   GL_STREAM_DRAW);
 }
 
 void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
@@ -162,7 +155,7 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     gl::DepthFunc(GL_LEQUAL);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     if (!instances_.empty()) {
-        upload();
+        shadowInstances_.upload(instances_.data(), instances_.size() * sizeof(Instance));
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 3.0f);
@@ -175,7 +168,7 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
             GlMesh* gm = refs_[i].mesh;
             const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
             gl::BindVertexArray(gm->vao);
-            bindInstances(i);
+            bindInstances(shadowInstances_, i);
             gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
                                       static_cast<GLsizei>(j - i));
             stats.drawCalls++;
@@ -263,9 +256,9 @@ void setSceneUniforms(GlProgram& p, const RenderFrame& frame, const ViewSetup& v
 }
 
 void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats,
-                           bool transparent) {
+                           bool transparent, GlStreamBuffer& buffer) {
     if (refs_.empty()) return;
-    upload();
+    buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -316,7 +309,7 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
         }
         const auto& range = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
         gl::BindVertexArray(d.mesh->vao);
-        bindInstances(i);
+        bindInstances(buffer, i);
         gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
                                   static_cast<GLsizei>(j - i));
         stats.drawCalls++;
@@ -333,7 +326,7 @@ void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, co
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
-    drawRuns(frame, view, shadow, stats, false);
+    drawRuns(frame, view, shadow, stats, false, opaqueInstances_);
 }
 
 void GlScenePass::drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
@@ -343,7 +336,7 @@ void GlScenePass::drawTransparent(const RenderFrame& frame, const ViewSetup& vie
     gl::Enable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthMask(GL_FALSE);
-    drawRuns(frame, view, shadow, stats, true);
+    drawRuns(frame, view, shadow, stats, true, transparentInstances_);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
 }

@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlResources.h"
+#include "platform/render/gl/GlStreamBuffer.h"
 
 namespace vt {
 
@@ -32,8 +33,8 @@ public:
     GlScenePass(const GlScenePass&) = delete;
     GlScenePass& operator=(const GlScenePass&) = delete;
 
-    bool init(bool gles, int shadowMapSize, bool softShadows, GlResources& resources, std::string& error);
-    GLuint instanceBuffer() const { return instanceVbo_; }
+    // `software`: Mesa's llvmpipe and the like (crisper, cheaper shadows).
+    bool init(bool gles, int shadowMapSize, bool software, GlResources& resources, std::string& error);
 
     void renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats);
     void drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats);
@@ -58,14 +59,13 @@ private:
     };
     void gather(const RenderFrame& frame, const ViewSetup& view, bool transparent);
     void drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats,
-                  bool transparent);
-    void bindInstances(std::size_t firstInstance);
-    void upload();
+                  bool transparent, GlStreamBuffer& buffer);
+    void bindInstances(GlStreamBuffer& buffer, std::size_t firstInstance);
 
     GlResources* resources_ = nullptr;
     GlProgram lit_[8];  // bit 0 textured, bit 1 shadowed, bit 2 faceted
     GlProgram depth_;
-    GLuint instanceVbo_ = 0;
+    GlStreamBuffer shadowInstances_, opaqueInstances_, transparentInstances_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     std::vector<DrawRef> refs_;

@@ -30,8 +30,6 @@ float hash(int k, int c) {
 
 GlSkyPass::~GlSkyPass() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
-    if (ibo_) gl::DeleteBuffers(1, &ibo_);
 }
 
 bool GlSkyPass::init(bool gles, std::string& error) {
@@ -39,10 +37,10 @@ bool GlSkyPass::init(bool gles, std::string& error) {
     if (!sprites_.build("sky sprites", shaders::skyVertex, shaders::skyFragment, gles, error, "#define SPRITE\n")) return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::GenBuffers(1, &ibo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    vbo_.create(GL_ARRAY_BUFFER);
+    ibo_.create(GL_ELEMENT_ARRAY_BUFFER);
+    vbo_.bind();
+    ibo_.bind();
     const GLsizei stride = sizeof(Vertex);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, dir)));
@@ -169,11 +167,8 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     rot.m[12] = rot.m[13] = rot.m[14] = 0;
     Mat4 vp = view.projection * rot;
     gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                   GL_STREAM_DRAW);
+    vbo_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    ibo_.upload(indices_.data(), indices_.size() * sizeof(std::uint32_t));
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_FALSE);

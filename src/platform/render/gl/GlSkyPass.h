@@ -6,6 +6,7 @@
 
 #include "platform/render/RenderFrame.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlStreamBuffer.h"
 
 namespace vt {
 
@@ -26,7 +27,8 @@ private:
     void sprite(Vec3 center, float radiusDeg, float stretch, Color c, float hardness);
 
     GlProgram dome_, sprites_;
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint vao_ = 0;
+    GlStreamBuffer vbo_, ibo_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
 };

@@ -9,7 +9,6 @@ namespace vt {
 
 GlUiPass::~GlUiPass() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
     if (ibo_) gl::DeleteBuffers(1, &ibo_);
 }
 
@@ -20,9 +19,9 @@ bool GlUiPass::init(bool gles, std::string& error) {
             return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
+    vbo_.create(GL_ARRAY_BUFFER);
     gl::GenBuffers(1, &ibo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    vbo_.bind();
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const GLsizei stride = sizeof(Vertex);
     gl::EnableVertexAttribArray(0);
@@ -106,8 +105,7 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     const std::size_t quads = vertices_.size() / 4;
 
     gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    vbo_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
     if (quads > indexCapacity_) {
         indexCapacity_ = std::max<std::size_t>(quads, indexCapacity_ * 2);
         std::vector<std::uint32_t> idx;

@@ -7,6 +7,7 @@
 #include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlResources.h"
+#include "platform/render/gl/GlStreamBuffer.h"
 
 namespace vt {
 
@@ -27,7 +28,8 @@ private:
         float clip[4];
     };
     GlProgram programs_[4];  // bit 0 rounded, bit 1 clipped
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint vao_ = 0, ibo_ = 0;
+    GlStreamBuffer vbo_;
     std::size_t indexCapacity_ = 0;
     std::vector<Vertex> vertices_;
 };
