@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/loop/Engine.h"
+#include "platform/render/NullRenderer.h"
 #include "platform/render/ProcessMemory.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowRenderer.h"
@@ -130,5 +131,19 @@ void render_frame_2000_meshes(benchmark::State& state) {
     state.counters["peak_MB"] = vt::peakResidentMegabytes();
 }
 BENCHMARK(render_frame_2000_meshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the same scene costs the headless renderer per frame (tests and tools run it at speed).
+void render_null_frame_2000_meshes(benchmark::State& state) {
+    vt::Engine engine({VANTREL_CONTENT_DIR});
+    auto& renderer = engine.provide<vt::Renderer>(std::make_shared<vt::NullRenderer>(engine));
+    std::string error;
+    if (!engine.scenes().loadJsonNow(levelScene(), "render bench", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine.frame(1.0f / 60);
+    for (auto _ : state) renderer.render();
+}
+BENCHMARK(render_null_frame_2000_meshes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

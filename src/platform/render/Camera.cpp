@@ -15,6 +15,7 @@ VT_COMPONENT(Camera) {
     t.field("orthographicSize", &Camera::orthographicSize);
     t.field("clearFlags", &Camera::clearFlags);
     t.field("backgroundColor", &Camera::backgroundColor);
+    t.field("skybox", &Camera::skybox);
     t.field("depth", &Camera::depth);
     t.field("cullingMask", &Camera::cullingMask);
     t.field("viewportX", &Camera::viewportX);
@@ -54,8 +55,10 @@ Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 size) const {
 }
 
 Camera* Camera::main(World& world) {
-    GameObject* o = world.mainCamera();
-    return o ? o->getComponent<Camera>() : nullptr;
+    // The live cameras are few: cheaper than searching every object for the tag.
+    for (Camera* c : RenderScene::of(world).cameras)
+        if (c->gameObject().compareTag("MainCamera")) return c;
+    return nullptr;
 }
 
 void Camera::onEnable() {

@@ -4,10 +4,12 @@
 // usually clears with the sky. Game code finds the main camera through World::mainCamera()
 // (the active object tagged "MainCamera").
 //   {"type": "Camera", "fieldOfView": 50, "farClipPlane": 400, "clearFlags": "sky"}
+// A camera may bring its own sky material ("skybox"); otherwise it shows the scene's Sky.
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Material.h"
 
 namespace vt {
 
@@ -24,6 +26,7 @@ public:
     // "nothing".
     std::string clearFlags = "sky";
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    MaterialRef skybox;  // this camera's own sky (a garage backdrop); null = the scene's Sky
     float depth = 0;
     int cullingMask = -1;  // layers drawn, bit per layer
     // Part of the screen, normalised 0..1 from the bottom-left: [x, y, w, h].
@@ -35,7 +38,7 @@ public:
     // Screen point (pixels, top-left origin) of a world point; z = distance along the view.
     Vec3 worldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 
-    // The camera game code calls "main": World::mainCamera()'s Camera, else none.
+    // The enabled camera on an active object tagged "MainCamera", else none.
     static Camera* main(World& world);
 
 protected:

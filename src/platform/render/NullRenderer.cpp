@@ -24,7 +24,8 @@ void NullRenderer::render() {
             ++r.particleSystems;
             r.particles += p->particleCount();
         }
-    if (Camera* c = Camera::main(world)) {
+    Camera* main = Camera::main(world);
+    if (Camera* c = main) {
         r.hasMainCamera = true;
         r.mainCameraName = c->gameObject().name();
         r.cameraPosition = c->transform().position();
@@ -32,7 +33,8 @@ void NullRenderer::render() {
         r.fieldOfView = c->fieldOfView;
     }
     Sky* sky = Sky::active(world);
-    r.skybox = sky && sky->skybox ? sky->skybox->name : Sky::defaultSkybox()->name;
+    r.skybox = main && main->skybox ? main->skybox->name
+                                    : (sky && sky->skybox ? sky->skybox->name : Sky::defaultSkybox()->name);
     if (recordUi) {
         buildUi(ui_);
         r.uiQuads = static_cast<int>(ui_.quads.size());

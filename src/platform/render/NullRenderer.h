@@ -22,7 +22,7 @@ struct NullFrameRecord {
     Vec3 cameraPosition;
     Quat cameraRotation;
     float fieldOfView = 0;
-    std::string skybox;        // name of the sky material in use
+    std::string skybox;        // name of the sky the main camera shows
     int uiQuads = 0;           // when recordUi
 };
 

@@ -158,6 +158,7 @@ void buildRenderFrame(const World& world, Vec2 screen, RenderFrame& out) {
         v.orthographicSize = c->orthographicSize;
         v.clear = c->clearFlags;
         v.background = c->backgroundColor;
+        v.skybox = c->skybox ? c->skybox : out.skybox;
         const unsigned mask = static_cast<unsigned>(c->cullingMask);
         for (std::size_t i = 0; i < out.items.size(); ++i) {
             const RenderItem& it = out.items[i];

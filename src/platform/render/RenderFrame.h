@@ -38,6 +38,7 @@ struct ViewSetup {
     int x = 0, y = 0, width = 1, height = 1;  // pixels, bottom-left origin
     std::string clear = "sky";
     Color background;
+    MaterialRef skybox;  // the sky this view shows: the camera's own, else the frame's
     std::vector<int> visible;  // indices into RenderFrame::items, in registration order
     std::vector<const ParticleSystem*> particles;
 };

@@ -58,6 +58,15 @@ TEST(NullRenderer, RecordsRenderersCameraAndTheSkyInUse) {
     EXPECT_EQ(r.record().cameraPosition, (Vec3{3, 2, -10}));
     EXPECT_EQ(r.record().frame, ctx.engine().frames());
 
+    // A camera with its own sky (a garage backdrop) shows that one instead.
+    auto studio = std::make_shared<Material>();
+    studio->name = "Studio";
+    ctx.find("Main Camera")->getComponent<Camera>()->skybox = studio;
+    ctx.runFrames(1);
+    EXPECT_EQ(r.record().skybox, "Studio");
+    EXPECT_EQ(r.capture().views.at(0).skybox, studio);
+    EXPECT_EQ(r.capture().skybox, sea) << "the scene's sky is unchanged";
+
     std::string error;
     EXPECT_FALSE(r.saveScreenshot("/tmp/never.png", error));
     EXPECT_NE(error.find("headless"), std::string::npos);

@@ -74,7 +74,7 @@ void GlSkyPass::sprite(Vec3 center, float radiusDeg, float stretch, Color c, flo
 }
 
 void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time) {
-    const Material& m = *frame.skybox;
+    const Material& m = view.skybox ? *view.skybox : *frame.skybox;
     vertices_.clear();
     indices_.clear();
     Vec3 sunDir = frame.light.hasSun ? frame.light.sunDirection : Vec3{0.3f, -0.5f, 0.8f};
