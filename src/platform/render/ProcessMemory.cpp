@@ -23,5 +23,6 @@ double statusField(const char* name) {
 
 double peakResidentMegabytes() { return statusField("VmHWM:"); }
 double currentResidentMegabytes() { return statusField("VmRSS:"); }
+double anonymousResidentMegabytes() { return statusField("RssAnon:"); }
 
 }  // namespace vt

@@ -56,7 +56,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"draw_calls", s.drawCalls},
                               {"visible_renderers", s.visibleRenderers},
                               {"triangles", s.triangles},
-                              {"peak_memory_mb", peakResidentMegabytes()}};
+                              {"peak_memory_mb", peakResidentMegabytes()},
+                              {"anonymous_memory_mb", anonymousResidentMegabytes()}};
     });
     return true;
 }
