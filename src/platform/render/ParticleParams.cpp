@@ -59,6 +59,7 @@ bool ParticleParams::apply(const Json& j, std::string& error) {
         else if (k == "startColor2") ok = color(startColor2);
         else if (k == "endColor") ok = color(endColor);
         else if (k == "additive") ok = flag(additive);
+        else if (k == "lit") ok = flag(lit);
         else if (k == "gravity") ok = vec(v, &gravity.x, 3);
         else if (k == "drag") ok = num(drag) && drag >= 0;
         else if (k == "shape") ok = (v == "cone" || v == "sphere" || v == "point") && (shape = v.get<std::string>(), true);

@@ -23,6 +23,7 @@ struct ParticleParams {
     Color startColor2{1, 1, 1, 1};  // start colour is random between startColor and startColor2
     Color endColor{1, 1, 1, 0};
     bool additive = false;     // glowing (flames, sparks) instead of alpha-blended (smoke, dust)
+    bool lit = true;           // alpha-blended particles take the scene's light; false for fire
     Vec3 gravity{0, 0, 0};     // acceleration, world units/s²
     float drag = 0;            // speed lost per second, as a fraction
     std::string shape = "cone";  // "cone" (around +y), "sphere", "point"

@@ -71,10 +71,11 @@ ParticleParams fireworks() {
     p.speed = {4.5f, 6.5f};
     p.size = {0.12f, 0.16f};
     p.endSize = 0.5f;
-    p.startColor = {1, 0.35f, 0.55f, 1};
-    p.startColor2 = {0.45f, 0.8f, 1, 1};
-    p.endColor = {1, 0.85f, 0.4f, 0};
-    p.additive = true;
+    p.startColor = {1, 0.2f, 0.45f, 1};
+    p.startColor2 = {0.2f, 0.65f, 1, 1};
+    p.endColor = {1, 0.8f, 0.2f, 0};
+    // Blended and unlit rather than added: the colours stay true against a bright day sky.
+    p.lit = false;
     p.gravity = {0, -2.2f, 0};
     p.drag = 1.1f;
     p.shape = "sphere";
@@ -108,9 +109,9 @@ ParticleParams waterSpray() {
     p.rate = 70;
     p.lifetime = {0.5f, 0.9f};
     p.speed = {5, 8};
-    p.size = {0.1f, 0.2f};
-    p.endSize = 2.2f;
-    p.startColor = {0.85f, 0.95f, 1, 0.85f};
+    p.size = {0.15f, 0.3f};
+    p.endSize = 2.6f;
+    p.startColor = {0.85f, 0.95f, 1, 0.9f};
     p.startColor2 = {0.6f, 0.82f, 0.98f, 0.75f};
     p.endColor = {0.9f, 0.97f, 1, 0};
     p.gravity = {0, -9.81f, 0};
@@ -130,9 +131,10 @@ ParticleParams explosion() {
     p.speed = {3, 9};
     p.size = {0.7f, 1.3f};
     p.endSize = 2.4f;
-    p.startColor = {1, 0.9f, 0.45f, 1};
-    p.startColor2 = {1, 0.5f, 0.15f, 1};
-    p.endColor = {0.22f, 0.2f, 0.2f, 0};
+    p.startColor = {1, 0.95f, 0.6f, 1};
+    p.startColor2 = {1, 0.5f, 0.1f, 1};
+    p.endColor = {0.18f, 0.16f, 0.16f, 0};
+    p.lit = false;  // fire is its own light
     p.gravity = {0, 1.2f, 0};
     p.drag = 2.8f;
     p.shape = "sphere";
@@ -174,9 +176,9 @@ ParticleParams confetti() {
     p.speed = {4, 7};
     p.size = {0.12f, 0.18f};
     p.endSize = 1;
-    p.startColor = {1, 0.3f, 0.4f, 1};
-    p.startColor2 = {0.3f, 0.75f, 1, 1};
-    p.endColor = {1, 0.9f, 0.3f, 0};
+    p.startColor = {1, 0.25f, 0.45f, 1};
+    p.startColor2 = {0.2f, 0.7f, 1, 1};
+    p.endColor = {1, 1, 1, 0};
     p.gravity = {0, -4, 0};
     p.drag = 1.2f;
     p.angle = 35;

@@ -80,11 +80,14 @@ void GlParticlePass::draw(const RenderFrame& frame, const ViewSetup& view, Rende
         GlProgram& program = programs_[prm.texture == "soft" ? 0 : (prm.texture == "disc" ? 1 : 2)];
         program.use();
         program.setMatrix("uToWorld", toWorld.m);
-        if (prm.additive) {
+        if (prm.additive || !prm.lit) {
             program.set("uTint", 1.0f, 1.0f, 1.0f);
-            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
             program.set("uTint", lit.r, lit.g, lit.b);
+        }
+        if (prm.additive) {
+            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
             gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
         instances_.upload(data_.data(), data_.size() * sizeof(Instance));
