@@ -92,6 +92,24 @@ TEST(NullRenderer, CaptureShowsWhatEachCameraSees) {
     auto& cam = *ctx.find("Main Camera")->getComponent<Camera>();
     cam.cullingMask = ~(1 << ctx.engine().layers().index("Props"));
     EXPECT_EQ(names(renderer(ctx).capture().views[0]), (std::vector<std::string>{"Front"}));
+
+    // A second camera drawn on top (higher depth) in the right half, looking back.
+    GameObject& rear = ctx.world().createObject("Rear View");
+    rear.transform().setPosition({0, 0, 20});
+    rear.transform().setEulerAngles({0, 180, 0});
+    auto& rc = rear.addComponent<Camera>();
+    rc.depth = 5;
+    rc.clearFlags = "depth";
+    rc.viewportX = 0.5f;
+    rc.viewportW = 0.5f;
+    cam.depth = 1;
+    const RenderFrame& two = renderer(ctx).capture();
+    ASSERT_EQ(two.views.size(), 2u);
+    EXPECT_EQ(two.views[0].camera, &cam) << "lower depth draws first";
+    EXPECT_EQ(two.views[1].x, 640);
+    EXPECT_EQ(two.views[1].width, 640);
+    EXPECT_NEAR(two.views[1].aspect, 640.0f / 720.0f, 1e-5f);
+    EXPECT_EQ(names(two.views[1]), (std::vector<std::string>{"Behind", "Front", "OtherLayer"})) << "it looks the other way";
 }
 
 TEST(NullRenderer, LightsFogAndSkyComeFromTheScene) {
