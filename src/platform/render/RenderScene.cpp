@@ -18,6 +18,4 @@ RenderScene& RenderScene::of(const World& world) {
     return *slot;
 }
 
-void RenderScene::forget(const World& world) { scenes().erase(&world); }
-
 }  // namespace vt

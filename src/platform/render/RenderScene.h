@@ -17,8 +17,6 @@ class Sky;
 class RenderScene {
 public:
     static RenderScene& of(const World& world);
-    // Drops the entry of a world that is going away (nothing refers to it afterwards).
-    static void forget(const World& world);
 
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
