@@ -34,14 +34,17 @@ bool toNumbers(const Json& v, std::vector<float>& out) {
 
 float ease(Ease e, float t) {
     switch (e) {
-        case Ease::Smooth: return t * t * (3 - 2 * t);
-        case Ease::Step: return 0;
+        case Ease::Smooth:
+            return t * t * (3 - 2 * t);
+        case Ease::Step:
+            return 0;
         case Ease::Back: {
             const float s = 1.70158f;
             float u = t - 1;
             return 1 + u * u * ((s + 1) * u + s);
         }
-        default: return t;
+        default:
+            return t;
     }
 }
 
@@ -77,13 +80,21 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, std::strin
             if (k == "path" || k == "property" || k == "component" || k == "field") {
                 if (!v.is_string()) return error = where + k + ": expected a string", nullptr;
                 std::string s = v.get<std::string>();
-                (k == "path" ? tr.path : k == "property" ? tr.property : k == "component" ? tr.component : tr.field) = s;
+                (k == "path"        ? tr.path
+                 : k == "property"  ? tr.property
+                 : k == "component" ? tr.component
+                                    : tr.field) = s;
             } else if (k == "ease") {
-                if (v == "linear") tr.ease = Ease::Linear;
-                else if (v == "smooth") tr.ease = Ease::Smooth;
-                else if (v == "step") tr.ease = Ease::Step;
-                else if (v == "back") tr.ease = Ease::Back;
-                else return error = where + "ease: expected linear, smooth, step or back", nullptr;
+                if (v == "linear")
+                    tr.ease = Ease::Linear;
+                else if (v == "smooth")
+                    tr.ease = Ease::Smooth;
+                else if (v == "step")
+                    tr.ease = Ease::Step;
+                else if (v == "back")
+                    tr.ease = Ease::Back;
+                else
+                    return error = where + "ease: expected linear, smooth, step or back", nullptr;
             } else if (k != "keys") {
                 return error = where + "unknown track key '" + k + "'", nullptr;
             }
@@ -96,7 +107,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, std::strin
             return error = where + "unknown property '" + tr.property + "'", nullptr;
         }
         auto keys = t.find("keys");
-        if (keys == t.end() || !keys->is_array() || keys->empty()) return error = where + "keys: expected [[time, value], ...]", nullptr;
+        if (keys == t.end() || !keys->is_array() || keys->empty())
+            return error = where + "keys: expected [[time, value], ...]", nullptr;
         for (const Json& key : *keys) {
             if (!key.is_array() || key.size() != 2 || !key[0].is_number())
                 return error = where + "keys: expected [time, value] pairs", nullptr;
@@ -104,7 +116,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, std::strin
             ak.time = key[0].get<float>();
             ak.value = key[1];
             if (!toNumbers(key[1], ak.numbers)) tr.blendable = false;
-            if (!tr.keys.empty() && ak.time < tr.keys.back().time) return error = where + "keys must be in time order", nullptr;
+            if (!tr.keys.empty() && ak.time < tr.keys.back().time)
+                return error = where + "keys must be in time order", nullptr;
             lastKey = std::max(lastKey, ak.time);
             tr.keys.push_back(std::move(ak));
         }
@@ -116,7 +129,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, std::strin
             for (const auto& k : tr.keys)
                 if (!k.value.is_boolean()) return error = where + "active keys must be true or false", nullptr;
         if (tr.property == "active") tr.blendable = false;
-        if ((tr.property == "position" || tr.property == "rotation" || tr.property == "scale") && (!tr.blendable || n != 3))
+        if ((tr.property == "position" || tr.property == "rotation" || tr.property == "scale") &&
+            (!tr.blendable || n != 3))
             return error = where + tr.property + " keys must be [x, y, z]", nullptr;
         if (tr.property == "color" && (!tr.blendable || n < 3))
             return error = where + "color keys must be colours", nullptr;

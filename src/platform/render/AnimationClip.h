@@ -31,7 +31,7 @@ struct AnimationTrack {
     std::string component;  // registered component type, with field
     std::string field;
     Ease ease = Ease::Linear;
-    bool blendable = true;  // all keys are numbers/vectors/colours
+    bool blendable = true;           // all keys are numbers/vectors/colours
     std::vector<AnimationKey> keys;  // by time
 };
 

@@ -176,7 +176,8 @@ void Animator::apply() {
                 err = f->read(*comp, stepped ? *stepped : numbersJson(n), refs);
             if (err) {
                 // Said once: the track stays off from now on.
-                log().write("RENDER: Animator on '" + gameObject().path() + "': " + tr.component + "." + tr.field + ": " + *err);
+                log().write("RENDER: Animator on '" + gameObject().path() + "': " + tr.component + "." + tr.field +
+                            ": " + *err);
                 targets_[i].reset();
             }
         }

@@ -20,7 +20,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         if (k != "default" && k != "parameters" && k != "states" && k != "transitions")
             return error = "unknown animator key '" + k + "'", nullptr;
     auto states = j.find("states");
-    if (states == j.end() || !states->is_array() || states->empty()) return error = "states: expected a list of clips", nullptr;
+    if (states == j.end() || !states->is_array() || states->empty())
+        return error = "states: expected a list of clips", nullptr;
     for (std::size_t i = 0; i < states->size(); ++i) {
         std::string e;
         auto clip = AnimationClip::fromJson((*states)[i], e);
@@ -37,7 +38,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
     if (auto p = j.find("parameters"); p != j.end()) {
         if (!p->is_object()) return error = "parameters: expected {name: \"bool\" | \"trigger\"}", nullptr;
         for (auto& [name, kind] : p->items()) {
-            if (kind != "bool" && kind != "trigger") return error = "parameters." + name + ": expected \"bool\" or \"trigger\"", nullptr;
+            if (kind != "bool" && kind != "trigger")
+                return error = "parameters." + name + ": expected \"bool\" or \"trigger\"", nullptr;
             c->parameters[name] = kind.get<std::string>();
         }
     }
@@ -55,18 +57,21 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
                 } else if (k == "when") {
                     if (!v.is_object()) return error = where + "when: expected {parameter: true | false}", nullptr;
                     for (auto& [name, value] : v.items()) {
-                        if (!value.is_boolean()) return error = where + "when." + name + ": expected true or false", nullptr;
+                        if (!value.is_boolean())
+                            return error = where + "when." + name + ": expected true or false", nullptr;
                         tr.when.emplace_back(name, value.get<bool>());
                     }
                 } else if (k == "exitTime") {
-                    if (!v.is_number() || v.get<float>() < 0) return error = where + "exitTime: expected a fraction", nullptr;
+                    if (!v.is_number() || v.get<float>() < 0)
+                        return error = where + "exitTime: expected a fraction", nullptr;
                     tr.exitTime = v.get<float>();
                 } else {
                     return error = where + "unknown key '" + k + "'", nullptr;
                 }
             }
             if (tr.from.empty()) tr.from = "any";
-            if (tr.from != "any" && c->stateIndex(tr.from) < 0) return error = where + "from: no state '" + tr.from + "'", nullptr;
+            if (tr.from != "any" && c->stateIndex(tr.from) < 0)
+                return error = where + "from: no state '" + tr.from + "'", nullptr;
             if (c->stateIndex(tr.to) < 0) return error = where + "to: no state '" + tr.to + "'", nullptr;
             if (tr.trigger.empty() && tr.when.empty() && tr.exitTime < 0)
                 return error = where + "needs a trigger, a \"when\" or an exitTime", nullptr;

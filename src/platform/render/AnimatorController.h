@@ -21,9 +21,9 @@ namespace vt {
 struct AnimatorTransition {
     std::string from;  // state name or "any"
     std::string to;
-    std::string trigger;                       // empty = none
+    std::string trigger;                             // empty = none
     std::vector<std::pair<std::string, bool>> when;  // bool parameters and the values they need
-    float exitTime = -1;                       // played fraction of `from`, < 0 = none
+    float exitTime = -1;                             // played fraction of `from`, < 0 = none
 };
 
 struct AnimatorController {

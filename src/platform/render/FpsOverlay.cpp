@@ -1,7 +1,7 @@
 #include "platform/render/FpsOverlay.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 

@@ -28,9 +28,12 @@ namespace {
 
 const char* blendName(BlendMode b) {
     switch (b) {
-        case BlendMode::Transparent: return "transparent";
-        case BlendMode::Additive: return "additive";
-        default: return "opaque";
+        case BlendMode::Transparent:
+            return "transparent";
+        case BlendMode::Additive:
+            return "additive";
+        default:
+            return "opaque";
     }
 }
 

@@ -34,7 +34,7 @@ public:
     float smoothness = 0.15f;    // 0 = matte, 1 = glossy
     BlendMode blend = BlendMode::Opaque;
     bool doubleSided = false;
-    TextureRef texture;          // null = plain colour
+    TextureRef texture;  // null = plain colour
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};  // "tiling"
 

@@ -85,7 +85,8 @@ std::string Mesh::validate() const {
     if (!colors.empty() && colors.size() != n) return "colors count differs from vertex count";
     if (submeshes.empty()) return "no triangles";
     for (std::size_t s = 0; s < submeshes.size(); ++s) {
-        if (submeshes[s].size() % 3 != 0) return "submesh " + std::to_string(s) + ": index count is not a multiple of 3";
+        if (submeshes[s].size() % 3 != 0)
+            return "submesh " + std::to_string(s) + ": index count is not a multiple of 3";
         for (auto i : submeshes[s])
             if (i >= n) return "submesh " + std::to_string(s) + ": index " + std::to_string(i) + " out of range";
     }

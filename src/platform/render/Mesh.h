@@ -20,7 +20,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
-    std::vector<Color> colors;  // empty = white
+    std::vector<Color> colors;                          // empty = white
     std::vector<std::vector<std::uint32_t>> submeshes;  // triangle lists into the vertex arrays
 
     // Each triangle's last vertex carries the triangle's own normal, so the renderer may light

@@ -53,7 +53,8 @@ public:
         if (!it->is_number_integer()) return fail(std::string(key) + ": expected an integer"), def;
         int v = it->get<int>();
         if (v < minimum || v > maximum)
-            return fail(std::string(key) + ": must be " + std::to_string(minimum) + ".." + std::to_string(maximum)), def;
+            return fail(std::string(key) + ": must be " + std::to_string(minimum) + ".." + std::to_string(maximum)),
+                   def;
         return v;
     }
     bool flag(const char* key, bool def) {
@@ -96,7 +97,8 @@ public:
         used_.push_back(key);
         std::vector<Vec2> out;
         auto it = j_.find(key);
-        if (it == j_.end() || !it->is_array()) return fail(std::string(key) + ": expected a list of [x, y] points"), out;
+        if (it == j_.end() || !it->is_array())
+            return fail(std::string(key) + ": expected a list of [x, y] points"), out;
         for (const Json& p : *it) {
             Vec2 v;
             if (!readVec(p, &v.x, 2)) return fail(std::string(key) + ": expected [x, y] points"), std::vector<Vec2>{};
@@ -239,7 +241,8 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
             flat.submeshes.resize(raw.submeshes.size());
             for (std::size_t s = 0; s < raw.submeshes.size(); ++s) {
                 const auto& idx = raw.submeshes[s];
-                if (idx.size() % 3 != 0) return error = "submesh " + std::to_string(s) + ": index count is not a multiple of 3", nullptr;
+                if (idx.size() % 3 != 0)
+                    return error = "submesh " + std::to_string(s) + ": index count is not a multiple of 3", nullptr;
                 for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
                     for (int k = 0; k < 3; ++k)
                         if (idx[i + static_cast<size_t>(k)] >= raw.positions.size())
@@ -251,7 +254,8 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
                         flat.positions.push_back(raw.positions[vi]);
                         flat.normals.push_back(nn);
                         flat.uvs.push_back(vi < raw.uvs.size() ? raw.uvs[vi] : Vec2{});
-                        if (!raw.colors.empty()) flat.colors.push_back(vi < raw.colors.size() ? raw.colors[vi] : Color{});
+                        if (!raw.colors.empty())
+                            flat.colors.push_back(vi < raw.colors.size() ? raw.colors[vi] : Color{});
                         flat.submeshes[s].push_back(static_cast<std::uint32_t>(flat.positions.size() - 1));
                     }
                 }
@@ -298,7 +302,8 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
             std::shared_ptr<Mesh> piece;
             std::string e;
             if (auto it = shape.find("mesh"); it != shape.end()) {
-                if (!it->is_string() || shape.size() != 1) return error = where + "\"mesh\" takes a file path and nothing else", nullptr;
+                if (!it->is_string() || shape.size() != 1)
+                    return error = where + "\"mesh\" takes a file path and nothing else", nullptr;
                 if (depth > 8) return error = where + "mesh files nest too deep", nullptr;
                 piece = loadFile(it->get<std::string>(), e, depth + 1);
             } else if (auto s = shape.find("shape"); s != shape.end() && s->is_string()) {
@@ -345,8 +350,8 @@ std::shared_ptr<Mesh> loadFile(const std::string& rel, std::string& error, int d
 }  // namespace
 
 const std::vector<std::string>& MeshLibrary::shapeNames() {
-    static const std::vector<std::string> names{"box", "cube", "wedge", "ramp", "cylinder", "cone", "sphere",
-                                                "capsule", "torus", "plane", "extrude"};
+    static const std::vector<std::string> names{"box",    "cube",    "wedge", "ramp",  "cylinder", "cone",
+                                                "sphere", "capsule", "torus", "plane", "extrude"};
     return names;
 }
 

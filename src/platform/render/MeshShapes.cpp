@@ -34,8 +34,8 @@ void flatTri(Mesh& m, int s, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc) 
 }
 
 // A flat quad a-b-c-d, counter-clockwise seen from outside.
-void flatQuad(Mesh& m, int s, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua = {0, 0}, Vec2 ub = {1, 0},
-              Vec2 uc = {1, 1}, Vec2 ud = {0, 1}) {
+void flatQuad(Mesh& m, int s, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua = {0, 0}, Vec2 ub = {1, 0}, Vec2 uc = {1, 1},
+              Vec2 ud = {0, 1}) {
     Vec3 n = cross(b - a, c - a);
     if (n.sqrMagnitude() < 1e-20f) n = cross(c - a, d - a);
     n = n.normalized();
@@ -47,9 +47,12 @@ void flatQuad(Mesh& m, int s, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua = {0, 0}, 
 // Maps a shape built along y onto the chosen axis (a right-handed turn, so windings survive).
 Vec3 orient(Vec3 v, Axis axis) {
     switch (axis) {
-        case Axis::X: return {v.y, -v.x, v.z};
-        case Axis::Z: return {v.x, -v.z, v.y};
-        default: return v;
+        case Axis::X:
+            return {v.y, -v.x, v.z};
+        case Axis::Z:
+            return {v.x, -v.z, v.y};
+        default:
+            return v;
     }
 }
 
@@ -65,7 +68,8 @@ std::shared_ptr<Mesh> finish(std::shared_ptr<Mesh> m) {
     bool faceted = true;
     for (const auto& sub : m->submeshes)
         for (std::size_t i = 0; i + 2 < sub.size() && faceted; i += 3) {
-            Vec3 n = cross(m->positions[sub[i + 1]] - m->positions[sub[i]], m->positions[sub[i + 2]] - m->positions[sub[i]]);
+            Vec3 n =
+                cross(m->positions[sub[i + 1]] - m->positions[sub[i]], m->positions[sub[i + 2]] - m->positions[sub[i]]);
             if (n.sqrMagnitude() < 1e-16f) continue;
             faceted = dot(n.normalized(), m->normals[sub[i + 2]]) > 0.9999f;
         }
@@ -92,10 +96,10 @@ std::shared_ptr<Mesh> wedge(Vec3 s) {
     float x = s.x / 2, y = s.y / 2, z = s.z / 2;
     // Slope from the low -x edge up to the high +x edge.
     flatQuad(*m, 0, {-x, -y, z}, {x, y, z}, {x, y, -z}, {-x, -y, -z});
-    flatQuad(*m, 0, {x, -y, z}, {x, -y, -z}, {x, y, -z}, {x, y, z});      // +x wall
-    flatQuad(*m, 0, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z});  // bottom
-    flatTri(*m, 0, {-x, -y, z}, {x, -y, z}, {x, y, z}, {0, 0}, {1, 0}, {1, 1});      // +z side
-    flatTri(*m, 0, {x, -y, -z}, {-x, -y, -z}, {x, y, -z}, {0, 0}, {1, 0}, {0, 1});   // -z side
+    flatQuad(*m, 0, {x, -y, z}, {x, -y, -z}, {x, y, -z}, {x, y, z});                // +x wall
+    flatQuad(*m, 0, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z});            // bottom
+    flatTri(*m, 0, {-x, -y, z}, {x, -y, z}, {x, y, z}, {0, 0}, {1, 0}, {1, 1});     // +z side
+    flatTri(*m, 0, {x, -y, -z}, {-x, -y, -z}, {x, y, -z}, {0, 0}, {1, 0}, {0, 1});  // -z side
     return finish(m);
 }
 
@@ -124,9 +128,10 @@ std::shared_ptr<Mesh> cylinder(float r, float h, int seg, Axis axis, bool smooth
     } else {
         for (int i = 0; i < seg; ++i) {
             Vec3 d0 = at(i), d1 = at(i + 1);
-            float u0 = static_cast<float>(i) / static_cast<float>(seg), u1 = static_cast<float>(i + 1) / static_cast<float>(seg);
-            flatQuad(*m, 0, d0 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y1, 0}, d0 * r + Vec3{0, y1, 0},
-                     {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
+            float u0 = static_cast<float>(i) / static_cast<float>(seg),
+                  u1 = static_cast<float>(i + 1) / static_cast<float>(seg);
+            flatQuad(*m, 0, d0 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y0, 0}, d1 * r + Vec3{0, y1, 0},
+                     d0 * r + Vec3{0, y1, 0}, {u0, 0}, {u1, 0}, {u1, 1}, {u0, 1});
         }
     }
     // Caps: fans around a centre vertex.
@@ -182,7 +187,9 @@ std::shared_ptr<Mesh> sphere(float r, int seg, int rings, bool smooth) {
     for (int j = 0; j <= rings; ++j)
         for (int i = 0; i <= seg; ++i) {
             Vec3 d = at(i, j);
-            vert(*m, d * r, d, {static_cast<float>(i) / static_cast<float>(seg), 1 - static_cast<float>(j) / static_cast<float>(rings)});
+            vert(*m, d * r, d,
+                 {static_cast<float>(i) / static_cast<float>(seg),
+                  1 - static_cast<float>(j) / static_cast<float>(rings)});
         }
     auto idx = [&](int i, int j) { return static_cast<std::uint32_t>(j * (seg + 1) + i); };
     for (int j = 0; j < rings; ++j)
@@ -233,7 +240,9 @@ std::shared_ptr<Mesh> capsule(float r, float h, int seg, Axis axis) {
         }
     for (std::size_t j = 0; j + 1 < rings.size(); ++j)
         for (int i = 0; i < seg; ++i) {
-            auto idx = [&](std::size_t jj, int ii) { return static_cast<std::uint32_t>(jj * cols + static_cast<size_t>(ii)); };
+            auto idx = [&](std::size_t jj, int ii) {
+                return static_cast<std::uint32_t>(jj * cols + static_cast<size_t>(ii));
+            };
             std::uint32_t a = idx(j + 1, i), b = idx(j + 1, i + 1), c = idx(j, i + 1), d = idx(j, i);
             if (rings[j].rad > 1e-6f) tri(*m, 0, a, c, d);
             if (rings[j + 1].rad > 1e-6f) tri(*m, 0, a, b, c);
@@ -260,7 +269,8 @@ std::shared_ptr<Mesh> torus(float R, float t, int seg, int sides, Axis axis, boo
             Vec3 na, nb, nc, nd;
             Vec3 a = at(i, k, &na), b = at(i + 1, k, &nb), c = at(i + 1, k + 1, &nc), d = at(i, k + 1, &nd);
             Vec2 ua{static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(k) / static_cast<float>(sides)};
-            Vec2 uc{static_cast<float>(i + 1) / static_cast<float>(seg), static_cast<float>(k + 1) / static_cast<float>(sides)};
+            Vec2 uc{static_cast<float>(i + 1) / static_cast<float>(seg),
+                    static_cast<float>(k + 1) / static_cast<float>(sides)};
             if (smooth) {
                 std::uint32_t i0 = vert(*m, a, na, ua), i1 = vert(*m, b, nb, {uc.x, ua.y});
                 std::uint32_t i2 = vert(*m, c, nc, uc), i3 = vert(*m, d, nd, {ua.x, uc.y});
@@ -374,8 +384,8 @@ std::shared_ptr<Mesh> extrude(const std::vector<Vec2>& outline, float depth) {
         if (len < 1e-6f) continue;
         Vec3 n{(b.y - a.y) / len, -(b.x - a.x) / len, 0};  // outward for a counter-clockwise outline
         int s = n.y > 0.35f ? 1 : 0;
-        flatQuad(*m, s, {a.x, a.y, -z}, {b.x, b.y, -z}, {b.x, b.y, z}, {a.x, a.y, z}, {along, 0},
-                 {along + len, 0}, {along + len, depth}, {along, depth});
+        flatQuad(*m, s, {a.x, a.y, -z}, {b.x, b.y, -z}, {b.x, b.y, z}, {a.x, a.y, z}, {along, 0}, {along + len, 0},
+                 {along + len, depth}, {along, depth});
         along += len;
     }
     if (m->submeshes.size() < 2) m->submeshes.resize(2);

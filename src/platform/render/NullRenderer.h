@@ -12,18 +12,18 @@
 namespace vt {
 
 struct NullFrameRecord {
-    long long frame = -1;      // engine frame number
-    int renderers = 0;         // live mesh renderers
-    int cameras = 0;           // live cameras
-    int particleSystems = 0;   // live systems with particles alive
+    long long frame = -1;     // engine frame number
+    int renderers = 0;        // live mesh renderers
+    int cameras = 0;          // live cameras
+    int particleSystems = 0;  // live systems with particles alive
     int particles = 0;
     bool hasMainCamera = false;
     std::string mainCameraName;
     Vec3 cameraPosition;
     Quat cameraRotation;
     float fieldOfView = 0;
-    std::string skybox;        // name of the sky the main camera shows
-    int uiQuads = 0;           // when recordUi
+    std::string skybox;  // name of the sky the main camera shows
+    int uiQuads = 0;     // when recordUi
 };
 
 class NullRenderer : public Renderer {

@@ -45,31 +45,56 @@ bool ParticleParams::apply(const Json& j, std::string& error) {
             return true;
         };
         auto color = [&](Color& c) { return !readJsonColor(v, c); };
-        if (k == "duration") ok = num(duration) && duration > 0;
-        else if (k == "looping") ok = flag(looping);
-        else if (k == "playOnAwake") ok = flag(playOnAwake);
-        else if (k == "rate") ok = num(rate) && rate >= 0;
-        else if (k == "burst") ok = v.is_number_integer() && (burst = v.get<int>()) >= 0;
-        else if (k == "burstSpread") ok = vec(v, &burstSpread.x, 3);
-        else if (k == "lifetime") ok = range(v, lifetime) && lifetime.x > 0 && lifetime.y >= lifetime.x;
-        else if (k == "speed") ok = range(v, speed);
-        else if (k == "size") ok = range(v, size) && size.x >= 0;
-        else if (k == "endSize") ok = num(endSize) && endSize >= 0;
-        else if (k == "startColor") ok = color(startColor) && (startColor2 = startColor, true);
-        else if (k == "startColor2") ok = color(startColor2);
-        else if (k == "endColor") ok = color(endColor);
-        else if (k == "additive") ok = flag(additive);
-        else if (k == "lit") ok = flag(lit);
-        else if (k == "gravity") ok = vec(v, &gravity.x, 3);
-        else if (k == "drag") ok = num(drag) && drag >= 0;
-        else if (k == "shape") ok = (v == "cone" || v == "sphere" || v == "point") && (shape = v.get<std::string>(), true);
-        else if (k == "angle") ok = num(angle);
-        else if (k == "radius") ok = num(radius) && radius >= 0;
-        else if (k == "spin") ok = range(v, spin);
-        else if (k == "stretch") ok = num(stretch) && stretch >= 0;
-        else if (k == "maxParticles") ok = v.is_number_integer() && (maxParticles = v.get<int>()) > 0 && maxParticles <= 100000;
-        else if (k == "worldSpace") ok = flag(worldSpace);
-        else if (k == "texture") ok = (v == "soft" || v == "disc" || v == "square") && (texture = v.get<std::string>(), true);
+        if (k == "duration")
+            ok = num(duration) && duration > 0;
+        else if (k == "looping")
+            ok = flag(looping);
+        else if (k == "playOnAwake")
+            ok = flag(playOnAwake);
+        else if (k == "rate")
+            ok = num(rate) && rate >= 0;
+        else if (k == "burst")
+            ok = v.is_number_integer() && (burst = v.get<int>()) >= 0;
+        else if (k == "burstSpread")
+            ok = vec(v, &burstSpread.x, 3);
+        else if (k == "lifetime")
+            ok = range(v, lifetime) && lifetime.x > 0 && lifetime.y >= lifetime.x;
+        else if (k == "speed")
+            ok = range(v, speed);
+        else if (k == "size")
+            ok = range(v, size) && size.x >= 0;
+        else if (k == "endSize")
+            ok = num(endSize) && endSize >= 0;
+        else if (k == "startColor")
+            ok = color(startColor) && (startColor2 = startColor, true);
+        else if (k == "startColor2")
+            ok = color(startColor2);
+        else if (k == "endColor")
+            ok = color(endColor);
+        else if (k == "additive")
+            ok = flag(additive);
+        else if (k == "lit")
+            ok = flag(lit);
+        else if (k == "gravity")
+            ok = vec(v, &gravity.x, 3);
+        else if (k == "drag")
+            ok = num(drag) && drag >= 0;
+        else if (k == "shape")
+            ok = (v == "cone" || v == "sphere" || v == "point") && (shape = v.get<std::string>(), true);
+        else if (k == "angle")
+            ok = num(angle);
+        else if (k == "radius")
+            ok = num(radius) && radius >= 0;
+        else if (k == "spin")
+            ok = range(v, spin);
+        else if (k == "stretch")
+            ok = num(stretch) && stretch >= 0;
+        else if (k == "maxParticles")
+            ok = v.is_number_integer() && (maxParticles = v.get<int>()) > 0 && maxParticles <= 100000;
+        else if (k == "worldSpace")
+            ok = flag(worldSpace);
+        else if (k == "texture")
+            ok = (v == "soft" || v == "disc" || v == "square") && (texture = v.get<std::string>(), true);
         else {
             error = "settings: unknown particle setting '" + k + "'";
             return false;

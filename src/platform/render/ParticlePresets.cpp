@@ -204,7 +204,7 @@ std::optional<ParticleParams> particlePreset(const std::string& name) {
 }
 
 const std::vector<std::string>& particlePresetNames() {
-    static const std::vector<std::string> names{"dust",      "boostFlame", "sparks", "fireworks", "smoke",
+    static const std::vector<std::string> names{"dust",       "boostFlame", "sparks", "fireworks", "smoke",
                                                 "waterSpray", "explosion",  "puff",   "confetti"};
     return names;
 }

@@ -24,7 +24,7 @@ public:
     struct Particle {
         Vec3 position;  // world space, or the object's space when not worldSpace
         Vec3 velocity;
-        Color color;    // start colour
+        Color color;  // start colour
         float age = 0;
         float lifetime = 1;
         float size = 0.2f;

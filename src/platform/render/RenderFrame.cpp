@@ -50,7 +50,8 @@ bool sphereInFrustum(const Mat4& m, Vec3 c, float r) {
         std::array<float, 4> p{};
         const auto& a = k < 2 ? r0 : (k < 4 ? r1 : r2);
         float s = (k % 2 == 0) ? 1.0f : -1.0f;
-        for (int i = 0; i < 4; ++i) p[static_cast<size_t>(i)] = r3[static_cast<size_t>(i)] + s * a[static_cast<size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            p[static_cast<size_t>(i)] = r3[static_cast<size_t>(i)] + s * a[static_cast<size_t>(i)];
         float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         if (len < 1e-12f) continue;
         float dist = (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3]) / len;
@@ -98,7 +99,8 @@ void buildRenderFrame(const World& world, Vec2 screen, RenderFrame& out) {
     for (Light* l : scene.lights) {
         if (!l->directional()) {
             Color a = scaled(l->color, l->intensity);
-            out.light.ambientSky = {out.light.ambientSky.r + a.r, out.light.ambientSky.g + a.g, out.light.ambientSky.b + a.b, 1};
+            out.light.ambientSky = {out.light.ambientSky.r + a.r, out.light.ambientSky.g + a.g,
+                                    out.light.ambientSky.b + a.b, 1};
             out.light.ambientGround = {out.light.ambientGround.r + a.r, out.light.ambientGround.g + a.g,
                                        out.light.ambientGround.b + a.b, 1};
             continue;

@@ -38,7 +38,7 @@ struct ViewSetup {
     int x = 0, y = 0, width = 1, height = 1;  // pixels, bottom-left origin
     std::string clear = "sky";
     Color background;
-    MaterialRef skybox;  // the sky this view shows: the camera's own, else the frame's
+    MaterialRef skybox;        // the sky this view shows: the camera's own, else the frame's
     std::vector<int> visible;  // indices into RenderFrame::items, in registration order
     std::vector<const ParticleSystem*> particles;
 };
@@ -46,7 +46,7 @@ struct ViewSetup {
 struct LightSetup {
     bool hasSun = false;
     Vec3 sunDirection{0.3f, -0.8f, 0.5f};  // where the light travels
-    Color sunColor{0, 0, 0, 1};           // colour × intensity
+    Color sunColor{0, 0, 0, 1};            // colour × intensity
     bool shadows = false;
     float shadowStrength = 0.7f;
     Color ambientSky{0.6f, 0.65f, 0.75f, 1};

@@ -35,7 +35,8 @@ bool Renderer::saveScreenshot(const std::string& path, std::string& error) {
     return writePng(path, px, w, h, error);
 }
 
-bool Renderer::writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h, std::string& error) {
+bool Renderer::writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h,
+                        std::string& error) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
         error = "no pixels to write";
         return false;

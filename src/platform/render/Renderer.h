@@ -26,7 +26,7 @@ struct RenderStats {
     int triangles = 0;
     int particles = 0;
     int uiQuads = 0;
-    float fps = 0;             // smoothed, from real time (display only)
+    float fps = 0;  // smoothed, from real time (display only)
     float frameMs = 0;
 };
 

@@ -52,14 +52,17 @@ std::shared_ptr<const Texture> Texture::fromJson(const Json& j, std::string& err
         };
         auto integer = [&](int& dst, int lo, int hi) {
             if (!v.is_number_integer() || v.get<int>() < lo || v.get<int>() > hi)
-                return error = "texture." + k + ": expected an integer " + std::to_string(lo) + ".." + std::to_string(hi), false;
+                return error =
+                           "texture." + k + ": expected an integer " + std::to_string(lo) + ".." + std::to_string(hi),
+                       false;
             dst = v.get<int>();
             return true;
         };
         bool ok = true;
         if (k == "pattern") {
             static const char* known[] = {"stripes", "checker", "noise", "gradient", "dots"};
-            if (!v.is_string() || std::none_of(std::begin(known), std::end(known), [&](const char* n) { return v == n; }))
+            if (!v.is_string() ||
+                std::none_of(std::begin(known), std::end(known), [&](const char* n) { return v == n; }))
                 return error = "texture.pattern: expected stripes, checker, noise, gradient or dots", nullptr;
             t->pattern = v.get<std::string>();
         } else if (k == "colors") {
@@ -99,7 +102,8 @@ bool Texture::pixels(std::vector<std::uint8_t>& out, int& w, int& h, std::string
         int n = 0;
         unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 4);
         if (!data) {
-            error = "texture '" + file + "' can't be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+            error =
+                "texture '" + file + "' can't be read: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
             return false;
         }
         out.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -130,9 +134,10 @@ bool Texture::pixels(std::vector<std::uint8_t>& out, int& w, int& h, std::string
                 float sum = 0, amp = 0.5f, norm = 0, f = scale;
                 for (int o = 0; o < octaves; ++o) {
                     int wrap = std::max(1, static_cast<int>(std::round(f)));
-                    sum += amp * stb_perlin_noise3_wrap_nonpow2(u * static_cast<float>(wrap), v * static_cast<float>(wrap),
-                                                               static_cast<float>(seed) * 1.7f, wrap, wrap, 256,
-                                                               static_cast<unsigned char>(seed + o));
+                    sum +=
+                        amp * stb_perlin_noise3_wrap_nonpow2(u * static_cast<float>(wrap), v * static_cast<float>(wrap),
+                                                             static_cast<float>(seed) * 1.7f, wrap, wrap, 256,
+                                                             static_cast<unsigned char>(seed + o));
                     norm += amp;
                     amp *= 0.5f;
                     f *= 2;

@@ -38,8 +38,7 @@ class UiTextureHost {
 public:
     virtual ~UiTextureHost() = default;
     // RGBA8 (channels == 4) or single channel coverage (channels == 1), rows top to bottom.
-    virtual TextureId createTexture(int width, int height, int channels, const std::uint8_t* pixels,
-                                    bool smooth) = 0;
+    virtual TextureId createTexture(int width, int height, int channels, const std::uint8_t* pixels, bool smooth) = 0;
     virtual void updateTexture(TextureId id, int width, int height, int channels, const std::uint8_t* pixels) = 0;
     virtual Vec2 screenSize() const = 0;  // drawable pixels
 };

@@ -6,7 +6,7 @@ namespace vt {
 
 struct WindowOptions {
     std::string title = "Vantrel";
-    int width = 1280;   // window size in screen points; the drawable may be larger (high DPI)
+    int width = 1280;  // window size in screen points; the drawable may be larger (high DPI)
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;

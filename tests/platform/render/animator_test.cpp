@@ -1,9 +1,10 @@
 // Animator controllers: triggers and bools move between states, clips set transforms, active
 // flags, colours and registered fields over time, enabling starts over (the showroom bikes).
+#include "platform/render/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
-#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -102,14 +103,16 @@ TEST(Animator, DrivesRegisteredFieldsAndSaysOnceWhatIsMissing) {
       {"type": "Animator", "controller": {"states": [{"name": "Zoom", "length": 1, "tracks": [
          {"component": "Camera", "field": "fieldOfView", "keys": [[0, 60], [1, 30]]},
          {"component": "Light", "field": "intensity", "keys": [[0, 1]]},
-         {"path": "Nobody", "property": "scale", "keys": [[0, [1, 1, 1]]]}]}]}}]}]})"), "");
+         {"path": "Nobody", "property": "scale", "keys": [[0, [1, 1, 1]]]}]}]}}]}]})"),
+              "");
     ctx.runSeconds(0.5);
     EXPECT_NEAR(ctx.component<Camera>("Cam")->fieldOfView, 45, 1);
     ctx.runSeconds(0.5);
     auto* a = ctx.component<Animator>("Cam");
     a->setTrigger("nothing");
     a->setBool("nothing", true);
-    EXPECT_EQ(ctx.log().count("RENDER: Animator on 'Cam': Light.intensity: no Light with a field 'intensity' on 'Cam'"), 1u);
+    EXPECT_EQ(ctx.log().count("RENDER: Animator on 'Cam': Light.intensity: no Light with a field 'intensity' on 'Cam'"),
+              1u);
     EXPECT_EQ(ctx.log().count("RENDER: Animator on 'Cam': no child 'Nobody'"), 1u);
     EXPECT_TRUE(ctx.log().contains("has no trigger parameter 'nothing'"));
     EXPECT_TRUE(ctx.log().contains("has no bool parameter 'nothing'"));
@@ -119,19 +122,24 @@ TEST(Animator, BadControllersAreSceneLoadErrors) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"states": []})", "states: expected a list of clips"},
         {R"({"states": [{"tracks": []}]})", "a state needs a name"},
-        {R"({"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})", "unknown property 'wobble'"},
-        {R"({"states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[1, [1, 1, 1]], [0, [0, 0, 0]]]}]}]})", "keys must be in time order"},
-        {R"({"states": [{"name": "A", "tracks": [{"property": "active", "keys": [[0, 1]]}]}]})", "active keys must be true or false"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})",
+         "unknown property 'wobble'"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[1, [1, 1, 1]], [0, [0, 0, 0]]]}]}]})",
+         "keys must be in time order"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "active", "keys": [[0, 1]]}]}]})",
+         "active keys must be true or false"},
         {R"({"states": [{"name": "A"}], "transitions": [{"to": "B", "trigger": "t"}]})", "to: no state 'B'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "needs a trigger"},
-        {R"({"states": [{"name": "A"}], "parameters": {"t": "bool"}, "transitions": [{"to": "A", "trigger": "t"}]})", "'t' is not a trigger"},
+        {R"({"states": [{"name": "A"}], "parameters": {"t": "bool"}, "transitions": [{"to": "A", "trigger": "t"}]})",
+         "'t' is not a trigger"},
         {R"("animations/no_such_controller")", "animator file 'animations/no_such_controller.json' not found"},
     };
     for (auto& [controller, message] : cases) {
         SCOPED_TRACE(controller);
         test::SceneTestContext ctx;
-        std::string err = ctx.loadJson(std::string(R"({"objects": [{"name": "X", "components": [{"type": "Animator", "controller": )") +
-                                       controller + "}]}]}");
+        std::string err = ctx.loadJson(
+            std::string(R"({"objects": [{"name": "X", "components": [{"type": "Animator", "controller": )") +
+            controller + "}]}]}");
         EXPECT_NE(err.find(message), std::string::npos) << err;
         EXPECT_NE(err.find("controller"), std::string::npos) << "the error names the field: " << err;
     }

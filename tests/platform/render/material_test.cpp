@@ -1,5 +1,7 @@
 // Materials: descriptions, the shared-asset and own-copy rules the game relies on (a pipe's
 // material swapped, one checkpoint marker recoloured), library files, procedural textures.
+#include "platform/render/Material.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "SceneTestContext.h"
 #include "platform/render/ContentDir.h"
-#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Registry.h"
 
@@ -65,7 +66,8 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("vantrel-mat-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "materials");
-        std::ofstream(dir_ / "materials/pipe_glass.json") << R"({"color": [0.6, 0.85, 1, 0.35], "blend": "transparent"})";
+        std::ofstream(dir_ / "materials/pipe_glass.json")
+            << R"({"color": [0.6, 0.85, 1, 0.35], "blend": "transparent"})";
         std::ofstream(dir_ / "materials/broken.json") << R"({"color": )";
         setRenderContentDir(dir_.string());
     }
@@ -142,13 +144,15 @@ TEST(Texture, PatternsPaintBothColoursWhereExpected) {
         EXPECT_TRUE(t->pixels(px, w, h, error)) << error;
         return std::make_tuple(px, w, h);
     };
-    auto red = [](const std::vector<std::uint8_t>& px, int w, int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 4]; };
+    auto red = [](const std::vector<std::uint8_t>& px, int w, int x, int y) {
+        return px[(static_cast<size_t>(y) * w + x) * 4];
+    };
 
     // Four vertical stripes, half white (A) half black (B).
     auto [s, sw, sh] = make(R"({"pattern": "stripes", "count": 4, "size": 64, "colors": ["#ffffff", "#000000"]})");
     EXPECT_EQ(sw, 64);
-    EXPECT_GT(red(s, sw, 3, 10), 200);   // inside the first white half
-    EXPECT_LT(red(s, sw, 12, 10), 50);   // inside the first black half
+    EXPECT_GT(red(s, sw, 3, 10), 200);  // inside the first white half
+    EXPECT_LT(red(s, sw, 12, 10), 50);  // inside the first black half
     EXPECT_EQ(red(s, sw, 3, 10), red(s, sw, 3, 50)) << "vertical stripes don't change down the texture";
     int white = 0;
     for (int x = 0; x < sw; ++x) white += red(s, sw, x, 0) > 127;

@@ -18,7 +18,9 @@ Vec3 triNormal(const Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c)
     return cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
 }
 
-float area(const Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) { return triNormal(m, a, b, c).magnitude() / 2; }
+float area(const Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    return triNormal(m, a, b, c).magnitude() / 2;
+}
 
 struct ShapeCase {
     const char* name;
@@ -182,9 +184,10 @@ protected:
 };
 
 TEST_F(MeshFiles, PartsBecomeSubmeshesWithTheirColours) {
-    write("meshes/wheel.json", {{"parts",
-                                 {{{"shape", "torus"}, {"radius", 0.4}, {"tube", 0.1}},
-                                  {{"shape", "cylinder"}, {"axis", "z"}, {"radius", 0.3}, {"height", 0.1}, {"submesh", 1}}}}});
+    write("meshes/wheel.json",
+          {{"parts",
+            {{{"shape", "torus"}, {"radius", 0.4}, {"tube", 0.1}},
+             {{"shape", "cylinder"}, {"axis", "z"}, {"radius", 0.3}, {"height", 0.1}, {"submesh", 1}}}}});
     write("meshes/bike.json", {{"parts",
                                 {{{"shape", "box"}, {"size", {1, 0.2, 0.2}}, {"color", "#ff0000"}},
                                  {{"mesh", "meshes/wheel"}},

@@ -109,7 +109,8 @@ TEST(NullRenderer, CaptureShowsWhatEachCameraSees) {
     EXPECT_EQ(two.views[1].x, 640);
     EXPECT_EQ(two.views[1].width, 640);
     EXPECT_NEAR(two.views[1].aspect, 640.0f / 720.0f, 1e-5f);
-    EXPECT_EQ(names(two.views[1]), (std::vector<std::string>{"Behind", "Front", "OtherLayer"})) << "it looks the other way";
+    EXPECT_EQ(names(two.views[1]), (std::vector<std::string>{"Behind", "Front", "OtherLayer"}))
+        << "it looks the other way";
 }
 
 TEST(NullRenderer, LightsFogAndSkyComeFromTheScene) {

@@ -16,7 +16,8 @@ std::string scene(const std::string& components) {
 TEST(ParticleSystem, PlayEmitsItsBurstAndRateAndStopLetsParticlesFade) {
     test::SceneTestContext ctx;
     ASSERT_EQ(ctx.loadJson(scene(R"({"type": "ParticleSystem", "settings": {"playOnAwake": false, "burst": 5,
-        "rate": 60, "lifetime": 0.5, "duration": 10}})")), "");
+        "rate": 60, "lifetime": 0.5, "duration": 10}})")),
+              "");
     auto* ps = ctx.component<ParticleSystem>("Fx");
     ASSERT_TRUE(ps);
     ctx.runFrames(3);
@@ -28,7 +29,7 @@ TEST(ParticleSystem, PlayEmitsItsBurstAndRateAndStopLetsParticlesFade) {
     EXPECT_EQ(ps->particleCount(), 5);
     ctx.runSeconds(0.25);  // 15 more at 60 a second
     EXPECT_NEAR(ps->particleCount(), 20, 1);
-    ps->play();            // playing already: no second burst
+    ps->play();  // playing already: no second burst
     EXPECT_NEAR(ps->particleCount(), 20, 1);
 
     ps->stop();
@@ -43,7 +44,9 @@ TEST(ParticleSystem, PlayEmitsItsBurstAndRateAndStopLetsParticlesFade) {
 
 TEST(ParticleSystem, OneShotIsPlayingUntilItsLastParticleDies) {
     test::SceneTestContext ctx;
-    ASSERT_EQ(ctx.loadJson(scene(R"({"type": "ParticleSystem", "preset": "sparks", "settings": {"lifetime": 0.4, "duration": 0.1}})")), "");
+    ASSERT_EQ(ctx.loadJson(scene(
+                  R"({"type": "ParticleSystem", "preset": "sparks", "settings": {"lifetime": 0.4, "duration": 0.1}})")),
+              "");
     auto* ps = ctx.component<ParticleSystem>("Fx");
     ps->play();
     EXPECT_EQ(ps->particleCount(), 30);
@@ -61,7 +64,9 @@ TEST(ParticleSystem, OneShotIsPlayingUntilItsLastParticleDies) {
 TEST(ParticleSystem, SameSeedSameParticlesOtherSeedOthers) {
     auto positions = [](int seed) {
         test::SceneTestContext ctx;
-        EXPECT_EQ(ctx.loadJson(scene(R"({"type": "ParticleSystem", "preset": "dust", "seed": )" + std::to_string(seed) + "}")), "");
+        EXPECT_EQ(ctx.loadJson(
+                      scene(R"({"type": "ParticleSystem", "preset": "dust", "seed": )" + std::to_string(seed) + "}")),
+                  "");
         ctx.runSeconds(0.5);
         std::vector<float> out;
         for (auto& p : ctx.component<ParticleSystem>("Fx")->particles()) out.push_back(p.position.x + p.position.y * 3);
@@ -78,7 +83,9 @@ TEST(ParticleSystem, LocalSpaceParticlesMoveWithTheirObjectWorldOnesStay) {
         SCOPED_TRACE(world ? "world space" : "local space");
         test::SceneTestContext ctx;
         ASSERT_EQ(ctx.loadJson(scene(std::string(R"({"type": "ParticleSystem", "settings": {"playOnAwake": false,
-            "speed": 0, "lifetime": 5, "shape": "point", "worldSpace": )") + (world ? "true" : "false") + "}}")), "");
+            "speed": 0, "lifetime": 5, "shape": "point", "worldSpace": )") +
+                                     (world ? "true" : "false") + "}}")),
+                  "");
         auto* ps = ctx.component<ParticleSystem>("Fx");
         ps->emit(1);
         auto where = [&] { return ps->simulationToWorld().transformPoint(ps->particles().front().position); };
@@ -114,7 +121,9 @@ TEST(ParticleSystem, EveryPresetMakesParticlesAndSettingsOverrideIt) {
     for (const std::string& name : particlePresetNames()) {
         SCOPED_TRACE(name);
         test::SceneTestContext ctx;
-        ASSERT_EQ(ctx.loadJson(scene(R"({"type": "ParticleSystem", "preset": ")" + name + R"(", "settings": {"maxParticles": 50}})")), "");
+        ASSERT_EQ(ctx.loadJson(scene(R"({"type": "ParticleSystem", "preset": ")" + name +
+                                     R"(", "settings": {"maxParticles": 50}})")),
+                  "");
         auto* ps = ctx.component<ParticleSystem>("Fx");
         EXPECT_EQ(ps->params().maxParticles, 50);
         ps->play();
@@ -134,7 +143,8 @@ TEST(ParticleSystem, UnknownPresetOrSettingIsLoggedAndTheRestStillWorks) {
     test::SceneTestContext ctx;
     ASSERT_EQ(ctx.loadJson(R"({"objects": [
         {"name": "A", "components": [{"type": "ParticleSystem", "preset": "glitter"}]},
-        {"name": "B", "components": [{"type": "ParticleSystem", "preset": "dust", "settings": {"sparkle": 1}}]}]})"), "");
+        {"name": "B", "components": [{"type": "ParticleSystem", "preset": "dust", "settings": {"sparkle": 1}}]}]})"),
+              "");
     ctx.runFrames(2);
     EXPECT_TRUE(ctx.log().contains("A: unknown particle preset 'glitter'"));
     EXPECT_TRUE(ctx.log().contains("B: settings: unknown particle setting 'sparkle'"));

@@ -9,11 +9,11 @@ VT_GL_FUNCTIONS(VT_GL_DEFINE)
 #undef VT_GL_DEFINE
 
 bool load(std::string& missing) {
-#define VT_GL_LOAD(type, name)                                                      \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));               \
-    if (!name) {                                                                    \
-        missing = "gl" #name;                                                       \
-        return false;                                                               \
+#define VT_GL_LOAD(type, name)                                        \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) {                                                      \
+        missing = "gl" #name;                                         \
+        return false;                                                 \
     }
     VT_GL_FUNCTIONS(VT_GL_LOAD)
 #undef VT_GL_LOAD

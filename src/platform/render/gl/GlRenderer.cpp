@@ -33,8 +33,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     screenshotPath_ = o.screenshotPath;
     screenshotFrame_ = o.screenshotFrame;
     const bool soft = window_.software();
-    if (!scene_->init(es, shadowSize, soft, *resources_, error) || !sky_->init(es, error) || !particles_->init(es, error) ||
-        !ui_->init(es, error) || !lines_->init(es, error))
+    if (!scene_->init(es, shadowSize, soft, *resources_, error) || !sky_->init(es, error) ||
+        !particles_->init(es, error) || !ui_->init(es, error) || !lines_->init(es, error))
         return false;
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
     gl::CullFace(GL_BACK);

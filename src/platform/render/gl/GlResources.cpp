@@ -59,11 +59,12 @@ GlMesh* GlResources::mesh(const MeshRef& m) {
     gl::BindVertexArray(g.vao);
     gl::GenBuffers(1, &g.vbo);
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(PackedVertex)), verts.data(), GL_STATIC_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(PackedVertex)), verts.data(),
+                   GL_STATIC_DRAW);
     gl::GenBuffers(1, &g.ibo);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                   GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(PackedVertex);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
@@ -72,7 +73,8 @@ GlMesh* GlResources::mesh(const MeshRef& m) {
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     // Instance attributes 4..10: the pointers are set per batch (their offset moves).
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint a = 4; a <= 10; ++a) {
@@ -96,7 +98,8 @@ void GlResources::collect() {
     }
 }
 
-void GlResources::upload(GLuint tex, int w, int h, int channels, const std::uint8_t* pixels, bool smooth, bool mipmaps) {
+void GlResources::upload(GLuint tex, int w, int h, int channels, const std::uint8_t* pixels, bool smooth,
+                         bool mipmaps) {
     gl::BindTexture(GL_TEXTURE_2D, tex);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;

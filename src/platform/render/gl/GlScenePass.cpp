@@ -69,9 +69,11 @@ void GlScenePass::bindInstances(GlStreamBuffer& buffer, std::size_t first) {
     const std::size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
         gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
-    gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
     gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvST)));
-    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + offsetof(Instance, emission)));
 }
 
 void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
@@ -207,7 +209,8 @@ void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool t
     }
     if (transparent) {
         // Far to near; equal depths keep their order.
-        std::stable_sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
+        std::stable_sort(refs_.begin(), refs_.end(),
+                         [](const DrawRef& a, const DrawRef& b) { return a.depth > b.depth; });
     } else {
         std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
             if (a.meshId != b.meshId) return a.meshId < b.meshId;
@@ -255,8 +258,8 @@ void setSceneUniforms(GlProgram& p, const RenderFrame& frame, const ViewSetup& v
     p.set("uFog", frame.fog.start, frame.fog.end, frame.fog.enabled ? 1.0f : 0.0f);
 }
 
-void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats,
-                           bool transparent, GlStreamBuffer& buffer) {
+void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
+                           RenderStats& stats, bool transparent, GlStreamBuffer& buffer) {
     if (refs_.empty()) return;
     buffer.upload(instances_.data(), instances_.size() * sizeof(Instance));
     gl::ActiveTexture(GL_TEXTURE1);
@@ -320,7 +323,8 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
     gl::Enable(GL_CULL_FACE);
 }
 
-void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats) {
+void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
+                             RenderStats& stats) {
     gather(frame, view, false);
     gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);

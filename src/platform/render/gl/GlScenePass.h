@@ -15,7 +15,7 @@ namespace vt {
 
 struct ShadowSetup {
     bool enabled = false;
-    Mat4 matrix;           // world -> light clip space
+    Mat4 matrix;  // world -> light clip space
     GLuint depthTexture = 0;
     float texelUv = 0;     // one shadow-map texel in texture coordinates
     float texelWorld = 0;  // ... and in world units
@@ -38,7 +38,8 @@ public:
 
     void renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats);
     void drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats);
-    void drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats);
+    void drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
+                         RenderStats& stats);
 
 private:
     struct Instance {

@@ -34,7 +34,8 @@ GlSkyPass::~GlSkyPass() {
 
 bool GlSkyPass::init(bool gles, std::string& error) {
     if (!dome_.build("sky", shaders::skyVertex, shaders::skyFragment, gles, error)) return false;
-    if (!sprites_.build("sky sprites", shaders::skyVertex, shaders::skyFragment, gles, error, "#define SPRITE\n")) return false;
+    if (!sprites_.build("sky sprites", shaders::skyVertex, shaders::skyFragment, gles, error, "#define SPRITE\n"))
+        return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     vbo_.create(GL_ARRAY_BUFFER);
@@ -111,7 +112,8 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     float sunSize = m.getFloat("sunSize", 0.035f) * kRad2Deg;  // radians in the material
     if (sunSize > 0 && toSun.y > -0.1f) {
         sprite(toSun, sunSize * 5, 1, {sun.r, sun.g, sun.b, 0.35f}, 1.0f);
-        sprite(toSun, sunSize, 1, {std::min(1.0f, sun.r * 1.1f), std::min(1.0f, sun.g * 1.1f), std::min(1.0f, sun.b * 1.1f), 1}, 12);
+        sprite(toSun, sunSize, 1,
+               {std::min(1.0f, sun.r * 1.1f), std::min(1.0f, sun.g * 1.1f), std::min(1.0f, sun.b * 1.1f), 1}, 12);
     }
 
     // Clouds: a few soft puffs each, drifting slowly around the horizon.
@@ -148,8 +150,9 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
             for (int i = 0; i <= steps; ++i) {
                 float az = 360.0f * static_cast<float>(i) / steps;
                 float a = az * kDeg2Rad + phase;
-                float h = hillHeight * scale * (0.6f + 0.22f * std::sin(a * 3 + 1.3f) + 0.12f * std::sin(a * 7 + 0.4f) +
-                                                 0.06f * std::sin(a * 17 + 2.0f));
+                float h = hillHeight * scale *
+                          (0.6f + 0.22f * std::sin(a * 3 + 1.3f) + 0.12f * std::sin(a * 7 + 0.4f) +
+                           0.06f * std::sin(a * 17 + 2.0f));
                 float topEl = std::asin(clampf(h, -1, 1)) * kRad2Deg;
                 Color top = mix(hills, horizon, haze), bottom = mix(hills, horizon, haze + 0.3f);
                 vertex(direction(az, topEl), top);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/scene/SceneManager.h"
 #include "platform/render/WindowRenderer.h"
+#include "platform/scene/SceneManager.h"
 
 namespace vt::test {
 

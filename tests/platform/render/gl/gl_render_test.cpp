@@ -1,9 +1,8 @@
 // The GL renderer draws what the scene says: colours where the objects stand, the sky above,
 // run-time material changes, scrolling textures, see-through materials, shadows, the UI over it
 // all (fill amounts, rounded corners, clipping), any window shape, and screenshots.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
@@ -20,9 +19,9 @@
 namespace vt {
 namespace {
 
-#define MAKE_SCENE(var, w, h)                              \
-    std::string why;                                       \
-    auto var = test::GlScene::make(w, h, why);             \
+#define MAKE_SCENE(var, w, h)                  \
+    std::string why;                           \
+    auto var = test::GlScene::make(w, h, why); \
     if (!var) GTEST_SKIP() << why;
 
 // Camera at z = -10 looking +z, a sun over the left shoulder, a plain sky without a sun disc.
@@ -79,9 +78,11 @@ TEST(GlRender, OpenGlEsDrawsTheSameScene) {
     std::string why;
     auto s = test::GlScene::make(320, 180, why, true);
     if (!s) GTEST_SKIP() << why;
-    ASSERT_EQ(s->load(stage(kTwoBoxes + R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "preset": "smoke"}]},
+    ASSERT_EQ(
+        s->load(stage(kTwoBoxes + R"(, {"name": "Fx", "components": [{"type": "ParticleSystem", "preset": "smoke"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Panel", "components": [
-           {"type": "RectTransform", "anchor": "topLeft", "sizeDelta": [200, 100]}, {"type": "Panel"}]}]})")), "");
+           {"type": "RectTransform", "anchor": "topLeft", "sizeDelta": [200, 100]}, {"type": "Panel"}]}]})")),
+        "");
     auto ui = std::make_shared<UiSystem>(s->engine());
     s->engine().provide<UiSystem>(ui);
     s->renderer().addUiSource(*ui);
@@ -108,7 +109,8 @@ TEST(GlRender, LitFacesDifferSoShapesReadAsSolids) {
     MAKE_SCENE(s, 320, 180);
     // A grey box turned so that the camera sees three of its faces.
     ASSERT_EQ(s->load(stage(R"(, {"name": "Box", "rotation": [25, -35, 0], "scale": [3, 3, 3],
-        "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#c0c0c0"}]}]})")), "");
+        "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#c0c0c0"}]}]})")),
+              "");
     s->frames(1);
     s->grab();
     float lo = 1, hi = 0;
@@ -157,7 +159,8 @@ TEST(GlRender, ScrollingTheTextureOffsetMovesThePattern) {
     // A 4 x 4 unlit board facing the camera, two vertical black/white stripes across it.
     ASSERT_EQ(s->load(stage(R"(, {"name": "Board", "rotation": [-90, 0, 0], "components": [{"type": "MeshRenderer",
         "mesh": {"shape": "plane", "size": [4, 4]}, "materials": [{"shader": "unlit", "doubleSided": true,
-        "texture": {"pattern": "stripes", "count": 2, "colors": ["#ffffff", "#000000"], "smooth": false}}]}]})")), "");
+        "texture": {"pattern": "stripes", "count": 2, "colors": ["#ffffff", "#000000"], "smooth": false}}]}]})")),
+              "");
     auto* board = s->find("Board")->getComponent<MeshRenderer>();
     auto brightness = [&] {
         s->frames(1);
@@ -168,7 +171,7 @@ TEST(GlRender, ScrollingTheTextureOffsetMovesThePattern) {
     float start = brightness();
     board->material().mainTextureOffset = {0.25f, 0};  // half a stripe period
     float half = brightness();
-    board->material().mainTextureOffset = {0.5f, 0};   // a whole period: the same picture
+    board->material().mainTextureOffset = {0.5f, 0};  // a whole period: the same picture
     float whole = brightness();
     EXPECT_GT(std::fabs(start - half), 0.7f) << start << " vs " << half;
     EXPECT_NEAR(start, whole, 0.05f);
@@ -180,7 +183,8 @@ TEST(GlRender, ShadowsDarkenTheGroundUnderABox) {
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0], "components": [{"type": "Camera"}]},
       {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "shadowStrength": 1}]},
       {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": {"shape": "plane", "size": [40, 40]}, "materials": [{"color": "#a0a0a0"}]}]},
-      {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.3, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"), "");
+      {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.3, 2], "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})"),
+              "");
     s->frames(1);
     // Where the ground under the box lands on screen, and a spot well beside it.
     auto* cam = s->find("Main Camera")->getComponent<Camera>();
@@ -203,8 +207,11 @@ TEST(GlRender, AnyWindowShapeKeepsSquaresSquare) {
     for (auto [w, h] : {std::pair{320, 180}, std::pair{180, 320}, std::pair{256, 256}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         MAKE_SCENE(s, w, h);
-        ASSERT_EQ(s->load(stage(R"(, {"name": "Square", "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [2, 2, 0.1]},
-            "materials": [{"shader": "unlit", "color": "#ff0000"}]}]})")), "");
+        ASSERT_EQ(
+            s->load(stage(
+                R"(, {"name": "Square", "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [2, 2, 0.1]},
+            "materials": [{"shader": "unlit", "color": "#ff0000"}]}]})")),
+            "");
         s->frames(1);
         s->grab();
         int minX = w, maxX = -1, minY = h, maxY = -1;
@@ -226,8 +233,10 @@ TEST(GlRender, ManyCopiesOfAMeshAreDrawnTogether) {
     for (int i = 0; i < 400; ++i)
         objects.push_back({{"name", "B" + std::to_string(i)},
                            {"position", {i % 20 - 10, i / 20 - 10, 30}},
-                           {"components", {{{"type", "MeshRenderer"}, {"mesh", "box"},
-                                            {"materials", {{{"color", i % 2 ? "#ff0000" : "#00ff00"}}}}}}}});
+                           {"components",
+                            {{{"type", "MeshRenderer"},
+                              {"mesh", "box"},
+                              {"materials", {{{"color", i % 2 ? "#ff0000" : "#00ff00"}}}}}}}});
     ASSERT_EQ(s->load(Json{{"objects", objects}}.dump()), "");
     s->frames(1);
     const RenderStats& st = s->renderer().stats();
@@ -238,9 +247,11 @@ TEST(GlRender, ManyCopiesOfAMeshAreDrawnTogether) {
 // The UI over the 3D view: the fill amount of a real UI image, rounded corners, clip rects.
 TEST(GlRender, UiFillAmountRoundedCornersAndClipping) {
     MAKE_SCENE(s, 320, 180);
-    ASSERT_EQ(s->load(stage(R"(, {"name": "Canvas", "components": [{"type": "Canvas", "scaleWithScreen": false}], "children": [
+    ASSERT_EQ(s->load(stage(
+                  R"(, {"name": "Canvas", "components": [{"type": "Canvas", "scaleWithScreen": false}], "children": [
         {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-           "sizeDelta": [200, 40]}, {"type": "Image", "color": "#00ff00", "fillAmount": 0.5}]}]})")), "");
+           "sizeDelta": [200, 40]}, {"type": "Image", "color": "#00ff00", "fillAmount": 0.5}]}]})")),
+              "");
     auto ui = std::make_shared<UiSystem>(s->engine());
     s->engine().provide<UiSystem>(ui);
     s->renderer().addUiSource(*ui);
@@ -316,7 +327,8 @@ TEST(GlRender, ScreenshotIsThePictureOnScreen) {
     MAKE_SCENE(s, 320, 180);
     ASSERT_EQ(s->load(stage(kTwoBoxes)), "");
     s->frames(2);
-    std::string path = (std::filesystem::temp_directory_path() / ("vantrel-shot-" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("vantrel-shot-" + std::to_string(::getpid()) + ".png")).string();
     std::string error;
     ASSERT_TRUE(s->renderer().saveScreenshot(path, error)) << error;
     int w = 0, h = 0, n = 0;

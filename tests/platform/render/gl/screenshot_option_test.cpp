@@ -1,7 +1,6 @@
 // --screenshot FILE after --frames N, from the game binary itself, with SDL's offscreen driver
 // (no display server needed); refused headless and for paths that can't be written.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
@@ -25,9 +24,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
     int run(const std::string& args, std::string* output = nullptr) {
         std::string log = (dir_ / "out.txt").string();
-        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + std::string(VANTREL_BINARY) + "' --content '" +
-                          test::testPath("platform/render/gl/fixtures/content") + "' --data-dir '" + dir_.string() + "' " + args +
-                          " >'" + log + "' 2>&1";
+        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + std::string(VANTREL_BINARY) +
+                          "' --content '" + test::testPath("platform/render/gl/fixtures/content") + "' --data-dir '" +
+                          dir_.string() + "' " + args + " >'" + log + "' 2>&1";
         int status = std::system(cmd.c_str());
         if (output) {
             std::ifstream in(log);
@@ -49,7 +48,10 @@ TEST_F(ScreenshotOption, WritesThePngOfTheLastFrame) {
     ASSERT_TRUE(px) << out;
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
-    auto at = [&](int x, int y) { return Color{px[(y * w + x) * 3] / 255.0f, px[(y * w + x) * 3 + 1] / 255.0f, px[(y * w + x) * 3 + 2] / 255.0f, 1}; };
+    auto at = [&](int x, int y) {
+        return Color{px[(y * w + x) * 3] / 255.0f, px[(y * w + x) * 3 + 1] / 255.0f, px[(y * w + x) * 3 + 2] / 255.0f,
+                     1};
+    };
     EXPECT_TRUE(test::reddish(at(w / 2 - 200, h / 2)));
     EXPECT_TRUE(test::bluish(at(w / 2 + 200, h / 2)));
     EXPECT_TRUE(test::bluish(at(w / 2, 2))) << "sky at the top";
