@@ -33,13 +33,14 @@ Json object(const std::string& name, Json position, Json components, Json extra 
 }
 
 // A crowded side-on level: ground strips, crates, barrels, ramps, rocks and trees, all in view.
-Json levelScene() {
+// `mixed`: boxes, cylinders, ramps and spheres (else boxes only); `shadows`: the sun casts them.
+Json levelScene(bool mixed = true, bool shadows = true) {
     Json objects = Json::array();
     objects.push_back(object("Main Camera", {0, 6, -42},
                              {component("Camera", {{"fieldOfView", 50}, {"farClipPlane", 400}})},
                              {{"tag", "MainCamera"}, {"rotation", {6, 0, 0}}}));
-    objects.push_back(
-        object("Sun", {0, 0, 0}, {component("Light", {{"color", "#fff3e0"}})}, {{"rotation", {45, -35, 0}}}));
+    objects.push_back(object("Sun", {0, 0, 0}, {component("Light", {{"color", "#fff3e0"}, {"shadows", shadows}})},
+                             {{"rotation", {45, -35, 0}}}));
     objects.push_back(
         object("Sky", {0, 0, 0},
                {component("Sky", {{"skybox",
@@ -61,7 +62,7 @@ Json levelScene() {
                 {{"mesh", {{"shape", "extrude"}, {"points", {{0, -4}, {2, -4}, {2, h}, {0, h - 0.3}}}, {"depth", 30}}},
                  {"materials", {dirt, grass}}})}));
     }
-    const char* meshes[] = {"box", "cylinder", "wedge", "sphere"};
+    const char* meshes[] = {"box", mixed ? "cylinder" : "box", mixed ? "wedge" : "box", mixed ? "sphere" : "box"};
     const char* colours[] = {"#e5533d", "#f2b33d", "#3d8be5", "#8a8f99", "#c8864a", "#5fb35a"};
     int n = 0;
     for (int row = 0; row < 20 && n < 1920; ++row)
@@ -133,7 +134,7 @@ Json levelScene() {
     return {{"name", "RenderBench"}, {"objects", objects}};
 }
 
-void render_frame_2000_meshes(benchmark::State& state) {
+void renderFrame(benchmark::State& state, bool mixed, bool shadows) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     vt::Engine engine({VANTREL_CONTENT_DIR});
     vt::WindowOptions window;
@@ -149,7 +150,7 @@ void render_frame_2000_meshes(benchmark::State& state) {
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
     renderer->addUiSource(*ui);
-    if (!engine.scenes().loadJsonNow(levelScene(), "render bench", &error)) {
+    if (!engine.scenes().loadJsonNow(levelScene(mixed, shadows), "render bench", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -162,7 +163,11 @@ void render_frame_2000_meshes(benchmark::State& state) {
     state.counters["ui_quads"] = s.uiQuads;
     state.counters["peak_MB"] = vt::peakResidentMegabytes();
 }
+void render_frame_2000_meshes(benchmark::State& state) { renderFrame(state, true, true); }
 BENCHMARK(render_frame_2000_meshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The plain reference: the same layout in boxes, no shadow map.
+void render_frame_2000_boxes_no_shadows(benchmark::State& state) { renderFrame(state, false, false); }
+BENCHMARK(render_frame_2000_boxes_no_shadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the same scene costs the headless renderer per frame (tests and tools run it at speed).
 void render_null_frame_2000_meshes(benchmark::State& state) {
