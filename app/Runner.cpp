@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "Replay.h"
@@ -81,6 +82,16 @@ int Runner::run() {
     if (!writeReport(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    // A screenshot asked for and not taken is a failed run, not a quiet success.
+    if (!options_.screenshot.empty()) {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(options_.screenshot, ec);
+        if (ec || size == 0) {
+            std::fprintf(stderr, "vantrel: no screenshot was written to '%s' (see the log)\n",
+                         options_.screenshot.c_str());
+            return 1;
+        }
     }
     return 0;
 }

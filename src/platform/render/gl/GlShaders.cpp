@@ -56,7 +56,7 @@ void main() {
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 v = normalize(uCamPos - world.xyz);
-    vec3 amb = vec3(1.0), sun = vec3(0.0), spec = vec3(0.0);
+    vec3 amb = vec3(1.0), sun = vec3(0.0), specular = vec3(0.0);
     if (uUnlit < 0.5) {
         vec3 hemi = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
         // A faint rim keeps silhouettes readable against a busy background.
@@ -74,13 +74,13 @@ void main() {
         float smoothness = iEmission.a;
         float e = mix(6.0, 90.0, smoothness);
         float nh = max(dot(n, normalize(l + v)), 0.0);
-        spec = uSunColor * (nh / (e - e * nh + nh + 1e-4) * smoothness * ndl * 0.45);
+        specular = uSunColor * (nh / (e - e * nh + nh + 1e-4) * smoothness * ndl * 0.45);
     }
     float d = length(world.xyz - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vFog = uFog.z > 0.5 ? f * f * (3.0 - 2.0 * f) : 0.0;
     vec3 lit = base.rgb * (amb + sun);
-    vec3 add = spec + iEmission.rgb;
+    vec3 add = specular + iEmission.rgb;
 #ifdef SHADOWED
     // Normal offset against acne on slopes turned away from the sun. The light's projection is
     // orthographic, so the coordinates interpolate exactly.
@@ -90,7 +90,7 @@ void main() {
     // How much a full shadow takes, fading out toward the edge of the shadowed box.
     float take = uShadowStrength * (1.0 - smoothstep(0.85, 1.0, max(abs(s.x), abs(s.y))));
     vLitShadowed = base.rgb * sun * take;
-    vAddShadowed = spec * take;
+    vAddShadowed = specular * take;
     lit -= vLitShadowed;
     add -= vAddShadowed;
 #endif
