@@ -188,10 +188,12 @@ TEST(Wheels, LooseGroundGivesWayAfterAMomentAndGoesTwoSecondsLater) {
     Ref<GameObject> pieceRef(piece);
     auto* rb = piece->getComponent<Rigidbody>();
     auto* clock = piece->getComponent<ContactClock>();
-    double released = -1, removed = -1;
+    double released = -1, removed = -1, firstContact = -1;
     for (int i = 0; i < 300 && removed < 0; ++i) {
         ctx.runFrames(1);
         const double now = ctx.engine().time().time();
+        // The clock goes with the piece: read it while the piece lives.
+        if (pieceRef) firstContact = clock->firstContact;
         if (!pieceRef) {
             removed = now;
         } else if (released < 0 && rb->constraints == RigidbodyConstraints::None) {
@@ -200,12 +202,12 @@ TEST(Wheels, LooseGroundGivesWayAfterAMomentAndGoesTwoSecondsLater) {
             EXPECT_EQ(rb->angularDrag, 0.0f);
         }
     }
-    ASSERT_GE(clock->firstContact, 0) << "the wheel never landed on the piece";
+    ASSERT_GE(firstContact, 0) << "the wheel never landed on the piece";
     ASSERT_GE(released, 0) << "never released";
     ASSERT_GE(removed, 0) << "never removed";
     const double frame = 1.0 / 50;
-    EXPECT_GE(released - clock->firstContact, 0.35 - 1e-6);
-    EXPECT_LE(released - clock->firstContact, 0.35 + frame + 1e-6);
+    EXPECT_GE(released - firstContact, 0.35 - 1e-6);
+    EXPECT_LE(released - firstContact, 0.35 + frame + 1e-6);
     EXPECT_GE(removed - released, 2.0 - 1e-6);
     EXPECT_LE(removed - released, 2.0 + frame + 1e-6);
     // The fixed slab stays, and a held body of another tag is never released.
