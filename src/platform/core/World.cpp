@@ -163,12 +163,17 @@ void World::callDisableAndDestroy(GameObject& obj) {
         }
 }
 
-void World::forgetBehaviour(Behaviour* b) {
-    if (behaviourGone_) behaviourGone_(*b);
+void World::forgetBehaviour(Behaviour* b) { forgetBehaviours({b}); }
+
+void World::forgetBehaviours(const std::unordered_set<Behaviour*>& gone) {
+    if (gone.empty()) return;
+    if (behaviourGone_)
+        for (Behaviour* b : gone) behaviourGone_(*b);
+    // One pass over the lists however many go: a scene unload drops them all at once.
     for (auto& p : behaviours_)
-        if (p == b) p = nullptr;
+        if (p && gone.count(p)) p = nullptr;
     for (auto& p : pendingStarts_)
-        if (p == b) p = nullptr;
+        if (p && gone.count(p)) p = nullptr;
     needsCompact_ = true;
 }
 
@@ -177,11 +182,12 @@ void World::deleteSubtree(GameObject& obj) { deleteSubtrees({&obj}); }
 void World::deleteSubtrees(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> all;
     for (GameObject* r : roots) collectSubtree(*r, all);
-    for (GameObject* o : all) {
+    std::unordered_set<Behaviour*> gone;
+    for (GameObject* o : all)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) forgetBehaviour(b);
-        o->components_.clear();
-    }
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) gone.insert(b);
+    forgetBehaviours(gone);
+    for (GameObject* o : all) o->components_.clear();
     std::unordered_set<GameObject*> doomed(all.begin(), all.end());
     for (auto& up : objects_)
         if (up && doomed.count(up.get())) up.reset();

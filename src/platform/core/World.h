@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -101,6 +102,7 @@ private:
     void deleteSubtree(GameObject& obj);
     void deleteSubtrees(const std::vector<GameObject*>& roots);
     void forgetBehaviour(Behaviour* b);
+    void forgetBehaviours(const std::unordered_set<Behaviour*>& gone);
     double pendingTime() const;
 
     struct PendingDestroy {
