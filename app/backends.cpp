@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/services/AppServices.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -49,6 +50,7 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     engine.provide<vt::SettingsStore>(std::make_shared<vt::SettingsStore>(std::move(*store)));
+    engine.provide<vt::AppServices>(std::make_shared<vt::AppServices>());
     return true;
 }
 

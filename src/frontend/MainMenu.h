@@ -1,9 +1,10 @@
 #pragma once
 // The menu controller of the menu scene.
 //
-// For now only its class-wide fields, which the level and the bike read. Navigation, level
-// selection, the garage, rewards and the `Instance` accessor are added by the menu work.
+// CONTRACT SKELETON: the class-wide fields, `Instance` and `rewardCoins` that other parts use.
+// Navigation, level selection, the garage and the rewards are added by the menu work.
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 class MainMenu : public vt::Behaviour {
 public:
@@ -12,4 +13,11 @@ public:
     static int CurrentBike;       // 0..6, not restored from the settings store
     static int Currentlives;      // lives allowance of the level
     static bool isAcceleormeter;  // tilt steering chosen (else on-screen buttons)
+
+    static vt::Ref<MainMenu> instance;
+    // The menu controller of the loaded menu scene, or null outside the menu.
+    static MainMenu* Instance();
+
+    // Adds 100 to the stored "coins" (a finished rewarded video in the menu).
+    void rewardCoins();
 };
