@@ -15,6 +15,12 @@ GameObject::~GameObject() {
 
 Engine& GameObject::engine() const { return world_->engine(); }
 
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    world_->noteWatchedChange();
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject().active_ || t->gameObject().staged_) return false;

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace vt {
 
 void Transform::bump() {
     ++poseVersion_;
+    if (physicsWatched_) owner_->world().noteWatchedChange();
     for (Transform* c : children_) c->bump();
 }
 

@@ -70,6 +70,9 @@ public:
     unsigned poseVersion() const { return poseVersion_; }
     // For the physics layer: write the world pose it simulated without bumping the version.
     void setWorldPoseFromPhysics(Vec3 p, Quat q);
+    // For the physics layer: a watched transform (a static collider's) tells its world when it is
+    // set, so that static colliders need not be looked at every step.
+    void setPhysicsWatched(bool watched) { physicsWatched_ = watched; }
 
 private:
     friend class World;
@@ -82,6 +85,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned poseVersion_ = 0;
+    bool physicsWatched_ = false;
 };
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #pragma once
 // The live scene: owns every scene object (and through them every component), runs their
 // lifecycle calls, finds them and destroys them at the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,6 +96,11 @@ public:
     void componentAttached(Component& c);
     void compact();
 
+    // Counts changes that the physics layer must see even on objects it does not look at every
+    // step: a watched transform set by game code, or any object's layer.
+    std::uint64_t watchEpoch() const { return watchEpoch_; }
+    void noteWatchedChange() { ++watchEpoch_; }
+
 private:
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
     void refreshComponent(Component& c, bool live);
@@ -121,6 +127,7 @@ private:
     int iterating_ = 0;
     bool needsCompact_ = false;
     double now_ = 0;
+    std::uint64_t watchEpoch_ = 0;
 };
 
 }  // namespace vt

@@ -54,6 +54,7 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& s, Log& log) {
     readFloat(s, "splitImpulsePenetrationThreshold", p.splitImpulsePenetrationThreshold, -1, 0, log);
     readBool(s, "queriesHitTriggers", p.queriesHitTriggers, log);
     readBool(s, "sleeping", p.sleeping, log);
+    readFloat(s, "sleepDelay", p.sleepDelay, 0.02f, 60, log);
     readFloat(s, "margin", p.margin, 0, 1, log);
     readFloat(s, "staticMargin", p.staticMargin, 0, 1, log);
     if (auto it = s.find("ignoreLayerCollisions"); it != s.end()) {
@@ -69,6 +70,21 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& s, Log& log) {
         if (!ok) {
             p.ignoreLayerCollisions.clear();
             bad(log, "ignoreLayerCollisions", "expected a list of [layer, layer] name pairs");
+        }
+    }
+    if (auto it = s.find("neverSleepLayers"); it != s.end()) {
+        bool ok = it->is_array();
+        if (ok)
+            for (auto& name : *it) {
+                if (!name.is_string()) {
+                    ok = false;
+                    break;
+                }
+                p.neverSleepLayers.push_back(name.get<std::string>());
+            }
+        if (!ok) {
+            p.neverSleepLayers.clear();
+            bad(log, "neverSleepLayers", "expected a list of layer names");
         }
     }
     return p;

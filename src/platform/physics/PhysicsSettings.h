@@ -9,7 +9,11 @@
 //   splitImpulsePenetrationThreshold  -0.04  shallower penetration than this is pushed out with
 //                               velocity (Bullet's default; a hard landing hops a little)
 //   queriesHitTriggers   true   ray casts with QueryTriggers::UseGlobal report triggers
-//   sleeping             false  bodies at rest keep simulating (no wake-up surprises)
+//   sleeping             false  bodies at rest keep simulating (no wake-up surprises); true lets
+//                               resting bodies sleep until something touches or moves them
+//   sleepDelay           2      seconds a body must be still before it sleeps
+//   neverSleepLayers     []     with sleeping on, bodies on these layers stay awake all the same
+//                               (the bike and its rider: their feel must not depend on it)
 //   margin               0.04   collision margin of shapes on bodies
 //   staticMargin         0      margin of static shapes: ground boxes are exact, so a short probe
 //                               ray and the contacts agree on where the ground is
@@ -37,6 +41,8 @@ struct PhysicsSettings {
     float margin = 0.04f;
     float staticMargin = 0;
     std::vector<std::pair<std::string, std::string>> ignoreLayerCollisions;
+    float sleepDelay = 2;
+    std::vector<std::string> neverSleepLayers;
 
     static PhysicsSettings fromJson(const nlohmann::json& section, Log& log);
 };

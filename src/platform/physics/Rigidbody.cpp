@@ -222,7 +222,7 @@ bool Rigidbody::isSleeping() const {
 }
 
 void Rigidbody::sleep() {
-    if (auto* rb = live(rec_); rb && rec_->world->settings.sleeping && !rec_->kinematic) {
+    if (auto* rb = live(rec_); rb && rec_->world->maySleep(*rec_)) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->setActivationState(ISLAND_SLEEPING);

@@ -70,8 +70,9 @@ public:
     void movePosition(Vec3 p);
     void moveRotation(Quat q);
 
-    // Sleeping only happens with "sleeping": true in the project's physics settings; otherwise
-    // sleep() does nothing and bodies never sleep.
+    // Sleeping only happens with "sleeping": true in the project's physics settings, and never on
+    // a layer listed in its "neverSleepLayers"; otherwise sleep() does nothing and the body never
+    // sleeps.
     bool isSleeping() const;
     void sleep();
     void wakeUp();

@@ -105,6 +105,10 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseP
     }
     BodyRec* ba = WorldImpl::bodyOf(oa);
     if (ba && ba == WorldImpl::bodyOf(ob)) return false;
+    // Static colliders are not looked at every step; one that something comes near is now.
+    for (const Owner* o : {oa, ob})
+        if (o->kind == OwnerKind::Collider && o->world == oa->world && o->world == ob->world)
+            o->world->refreshStaticInStep(*static_cast<ColliderRec*>(const_cast<Owner*>(o)));
     if (isDynamic(a) || isDynamic(b)) return true;
     // Neither moves by itself: only a trigger carried by a body (or on a kinematic one) notices.
     return (isTrigger(a) || isTrigger(b)) && (carriedByBody(oa) || carriedByBody(ob));

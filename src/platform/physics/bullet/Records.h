@@ -140,6 +140,7 @@ struct JointRec {
     Rigidbody* connectedComp = nullptr;  // what the frames were made for
     bool inert = false;                  // the connected body went away: stays off
     bool warned = false;                 // told the log it has no body
+    std::vector<float> driven;           // the drive values applied last step: a change wakes the bodies
 };
 
 }  // namespace vt::physics_detail

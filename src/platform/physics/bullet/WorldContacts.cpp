@@ -114,13 +114,34 @@ void WorldImpl::deliverCollision(const PairState& p, const std::vector<Touch>& t
     forEachReceiver(*hi, [&](Behaviour& b) { ContactDispatch::collisionEnter(b, forHi); });
 }
 
+namespace {
+
+// Neither side can have changed this step: a sleeping body against something asleep or static.
+bool dormant(const btCollisionObject* a, const btCollisionObject* b) {
+    return !a->isActive() && !b->isActive() &&
+           (a->getActivationState() == ISLAND_SLEEPING || b->getActivationState() == ISLAND_SLEEPING);
+}
+
+bool dormant(const ColliderRec* r) {
+    if (r->body) return r->body->rb && r->body->inWorld && r->body->rb->getActivationState() == ISLAND_SLEEPING;
+    return r->co && r->inWorld && !r->co->isActive();
+}
+
+// A pair whose sides both sleep (or one is static): Bullet keeps its contacts as they were, and so
+// do we, without gathering them again every step.
+bool dormant(const PairState& p) {
+    return p.lo && p.hi && dormant(p.lo) && dormant(p.hi) && (p.lo->body || p.hi->body);
+}
+
+}  // namespace
+
 void WorldImpl::gatherAndDispatch() {
-    std::vector<Touch> touches;
+    touches.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0) continue;
+        if (points == 0 || dormant(m->getBody0(), m->getBody1())) continue;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             ColliderRec* a = colliderAt(m->getBody0(), pt.m_index0);
@@ -149,16 +170,25 @@ void WorldImpl::gatherAndDispatch() {
 
     std::vector<PairState> exits;
     std::vector<PairState> entries;
+    std::vector<PairState> merged;
+    merged.reserve(now.size() + pairs.size());
     std::size_t o = 0;
+    auto old = [&](const PairState& p) {
+        if (dormant(p))
+            merged.push_back(p);  // still touching, asleep
+        else
+            exits.push_back(p);
+    };
     for (PairState& p : now) {
-        while (o < pairs.size() && pairs[o].key < p.key) exits.push_back(pairs[o++]);
+        while (o < pairs.size() && pairs[o].key < p.key) old(pairs[o++]);
         if (o < pairs.size() && pairs[o].key == p.key)
             p.entered = pairs[o++].entered;
         else
             entries.push_back(p);
+        merged.push_back(p);
     }
-    while (o < pairs.size()) exits.push_back(pairs[o++]);
-    pairs = std::move(now);
+    while (o < pairs.size()) old(pairs[o++]);
+    pairs = std::move(merged);
 
     // Exits, then trigger entries, then collision begins; each list is in key order.
     for (const PairState& p : exits)

@@ -30,6 +30,7 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     settings = PhysicsSettings::fromJson(section, e.log());
 
     world.setGravity(toBt(settings.gravity));
+    world.sleepDelay = settings.sleepDelay;
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_numIterations = settings.solverIterations;
     si.m_erp = settings.erp;
@@ -53,6 +54,13 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
             continue;
         }
         setLayerIgnore(ia, ib, true);
+    }
+    for (const std::string& name : settings.neverSleepLayers) {
+        int i = e.layers().index(name);
+        if (i < 0 || i >= 32)
+            e.log().write("PHYSICS: project.json physics.neverSleepLayers: no layer named '" + name + "'");
+        else
+            awakeLayerBits |= 1u << i;
     }
 }
 

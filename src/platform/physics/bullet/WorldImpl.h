@@ -82,6 +82,8 @@ public:
     // The collider of a Bullet object (a child index for compounds), or null.
     ColliderRec* colliderAt(const btCollisionObject* o, int index) const;
     static BodyRec* bodyOf(const Owner* o);
+    // Brings a static collider's trigger flag and material up to date from inside the step.
+    void refreshStaticInStep(ColliderRec& r);
 
     Engine& engine;
     PhysicsSettings settings;
@@ -103,16 +105,22 @@ public:
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
+    std::uint32_t awakeLayerBits = 0;  // bodies on these layers never sleep
+    // Whether the body may fall asleep when it comes to rest.
+    bool maySleep(const BodyRec& b) const;
     std::array<std::uint32_t, 32> collides{};                           // bit j of collides[i]: layers i and j touch
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // sorted, (low id, high id)
 
     std::vector<PairState> pairs;  // sorted by key
+    std::vector<Touch> touches;    // this step's contact points (kept to reuse its memory)
     long long steps = 0;
+    std::uint64_t scannedEpoch = ~std::uint64_t(0);  // the world's watch epoch at the last full scan
 
 private:
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
+    void scanCollider(ColliderRec& r);
     void teleportIfMoved(BodyRec& b);
     void capturePreStep();
     void writebackPoses();

@@ -141,11 +141,16 @@ void WorldImpl::buildJoint(JointRec& j) {
 }
 
 void WorldImpl::driveJoints(float dt) {
+    std::vector<float> now;
     for (auto& jp : joints) {
         JointRec& j = *jp;
         if (!j.inWorld || !j.comp) continue;
+        now.clear();
         if (j.kind == JointKind::Hinge) {
             auto& c = static_cast<HingeJoint&>(*j.comp);
+            now = {float(c.useLimits), c.limits.min,          c.limits.max,        float(c.useMotor),
+                   c.motor.targetVelocity, c.motor.force,     float(c.motor.freeSpin), float(c.useSpring),
+                   c.spring.spring,     c.spring.damper,      c.spring.targetPosition};
             auto& h = static_cast<btHingeConstraint&>(*j.constraint);
             // Bullet measures the angle the other way round: ours is Bullet's negated.
             if (c.useLimits)
@@ -169,6 +174,19 @@ void WorldImpl::driveJoints(float dt) {
             }
         } else if (j.kind == JointKind::Configurable) {
             auto& c = static_cast<ConfigurableJoint&>(*j.comp);
+            const Quat& q = c.targetRotation;
+            now = {c.targetPosition.x, c.targetPosition.y, c.targetPosition.z, q.x, q.y, q.z, q.w};
+            for (ConfigurableJointMotion m : {c.xMotion, c.yMotion, c.zMotion, c.angularXMotion, c.angularYMotion,
+                                              c.angularZMotion})
+                now.push_back(float(static_cast<int>(m)));
+            for (const JointDrive* d : {&c.xDrive, &c.yDrive, &c.zDrive, &c.angularXDrive, &c.angularYZDrive}) {
+                now.push_back(d->positionSpring);
+                now.push_back(d->positionDamper);
+            }
+            for (float v : {c.lowLinearLimit.x, c.lowLinearLimit.y, c.lowLinearLimit.z, c.highLinearLimit.x,
+                            c.highLinearLimit.y, c.highLinearLimit.z, c.lowAngularXLimit, c.highAngularXLimit,
+                            c.angularYLimit, c.angularZLimit})
+                now.push_back(v);
             auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
             const ConfigurableJointMotion motion[6] = {c.xMotion,        c.yMotion,        c.zMotion,
                                                        c.angularXMotion, c.angularYMotion, c.angularZMotion};
@@ -204,6 +222,14 @@ void WorldImpl::driveJoints(float dt) {
                     d.setEquilibriumPoint(i, target[i]);
                 }
             }
+        }
+        // A sleeping body wakes when its joint is driven differently (a motor switched on, a target
+        // moved); bodies that never sleep are left exactly as they are.
+        if (now != j.driven) {
+            if (!j.driven.empty())
+                for (BodyRec* b : {j.own, j.connected})
+                    if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) b->rb->activate(true);
+            j.driven = now;
         }
     }
 }

@@ -36,7 +36,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool accepts(const ColliderRec& r) const {
         if (r.dead || !r.comp) return false;
         if (!(mask & (1u << (r.layer & 31)))) return false;
-        if (r.trigger && !triggers) return false;
+        // A static collider's flag is read live: it is not looked at every step.
+        if ((r.body ? r.trigger : r.comp->isTrigger) && !triggers) return false;
         for (Collider* c : skip)
             if (c == r.comp) return false;
         return true;

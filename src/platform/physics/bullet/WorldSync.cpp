@@ -51,72 +51,123 @@ void WorldImpl::sync() {
     syncJoints();
 }
 
-// Per step: trigger flags, layers, materials and moved transforms of placed colliders.
+// Per step: trigger flags, layers, materials and moved transforms of placed colliders. Colliders on
+// bodies are looked at every step. Static ones only when something may have changed them: a
+// watched transform or a layer was set (the world's epoch moved), or they are near something that
+// moves (in a broadphase pair); a static collider that a body first comes near is brought up to
+// date by the overlap filter before any contact is made.
 void WorldImpl::scanColliders() {
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& r = *colliders[i];
-        if (r.dead || !r.placed) continue;
-        Collider& c = *r.comp;
-        if (c.isTrigger != r.trigger) {
-            r.resolve = topologyDirty = true;
-            continue;
+    const std::uint64_t epoch = engine.world().watchEpoch();
+    if (epoch != scannedEpoch || topologyDirty) {
+        scannedEpoch = epoch;
+        for (std::size_t i = 0; i < colliders.size(); ++i) scanCollider(*colliders[i]);
+        return;
+    }
+    for (auto& b : bodies) {
+        if (b->dead || !b->inWorld) continue;
+        for (ColliderRec* s : b->solids) scanCollider(*s);
+        for (ColliderRec* t : b->triggers) scanCollider(*t);
+    }
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    const int n = cache->getNumOverlappingPairs();
+    btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
+    for (int i = 0; i < n; ++i)
+        for (btBroadphaseProxy* p : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            auto* owner = static_cast<Owner*>(o->getUserPointer());
+            if (!owner || owner->world != this || owner->kind != OwnerKind::Collider) continue;
+            auto* r = static_cast<ColliderRec*>(owner);
+            if (!r->body) scanCollider(*r);
         }
-        GameObject& o = *r.object;
-        if (o.layer() != r.layer) {
-            r.layer = o.layer();
-            if (r.body) {
-                std::uint32_t bits = 0;
-                for (ColliderRec* s : r.body->solids) bits |= layerBit(s->layer);
-                if (!r.trigger) r.body->layerBits = bits ? bits : layerBit(r.body->object->layer());
-                if (r.body->rb && r.body->inWorld && !r.trigger) cleanPairs(r.body->rb.get());
+}
+
+void WorldImpl::scanCollider(ColliderRec& r) {
+    if (r.dead || !r.placed) return;
+    Collider& c = *r.comp;
+    if (c.isTrigger != r.trigger) {
+        r.resolve = topologyDirty = true;
+        return;
+    }
+    GameObject& o = *r.object;
+    if (o.layer() != r.layer) {
+        r.layer = o.layer();
+        if (r.body) {
+            std::uint32_t bits = 0;
+            for (ColliderRec* s : r.body->solids) bits |= layerBit(s->layer);
+            if (!r.trigger) r.body->layerBits = bits ? bits : layerBit(r.body->object->layer());
+            if (r.body->rb && r.body->inWorld && !r.trigger) cleanPairs(r.body->rb.get());
+            // A body moved onto (or off) a layer that never sleeps.
+            if (r.body->rb && !r.body->kinematic) {
+                bool awake = r.body->rb->getActivationState() == DISABLE_DEACTIVATION;
+                if (awake == maySleep(*r.body))
+                    r.body->rb->forceActivationState(awake ? ACTIVE_TAG : DISABLE_DEACTIVATION);
             }
-            r.layerBits = layerBit(r.layer);
-            if (r.co && r.inWorld) cleanPairs(r.co.get());
         }
-        if (c.material.friction != r.friction || c.material.bounciness != r.restitution) {
-            r.friction = c.material.friction;
-            r.restitution = c.material.bounciness;
-            if (r.co) {
-                r.co->setFriction(r.friction);
-                r.co->setRestitution(r.restitution);
-            }
-            if (r.body && !r.trigger) applyMaterial(*r.body);
+        r.layerBits = layerBit(r.layer);
+        if (r.co && r.inWorld) cleanPairs(r.co.get());
+    }
+    if (c.material.friction != r.friction || c.material.bounciness != r.restitution) {
+        r.friction = c.material.friction;
+        r.restitution = c.material.bounciness;
+        if (r.co) {
+            r.co->setFriction(r.friction);
+            r.co->setRestitution(r.restitution);
         }
-        unsigned v = o.transform().poseVersion();
-        if (v == r.poseVersion) continue;
-        r.poseVersion = v;
-        // Moved by game code, perhaps under another parent: it may belong to another body now.
-        if (findBody(c) != r.body) {
-            r.resolve = topologyDirty = true;
-            continue;
+        if (r.body && !r.trigger) applyMaterial(*r.body);
+    }
+    unsigned v = o.transform().poseVersion();
+    if (v == r.poseVersion) return;
+    r.poseVersion = v;
+    // Moved by game code, perhaps under another parent: it may belong to another body now.
+    if (findBody(c) != r.body) {
+        r.resolve = topologyDirty = true;
+        return;
+    }
+    if (!r.shape) return;
+    if (!r.body) {
+        ChainPose cp = chainPose(o.transform(), nullptr, c.center);
+        if (cp.scale != r.shapeScale) {
+            r.shapeStale = r.resolve = true;
+            topologyDirty = true;
+            return;
         }
-        if (!r.shape) continue;
-        if (!r.body) {
-            ChainPose cp = chainPose(o.transform(), nullptr, c.center);
-            if (cp.scale != r.shapeScale) {
-                r.shapeStale = r.resolve = true;
-                topologyDirty = true;
-                continue;
-            }
-            r.local = cp.pose;
-            r.co->setWorldTransform(cp.pose);
-            if (r.inWorld) world.updateSingleAabb(r.co.get());
-        } else {
-            ChainPose cp = chainPose(o.transform(), &r.body->object->transform(), c.center);
-            if (cp.scale != r.shapeScale) {
-                r.shapeStale = true;
+        r.local = cp.pose;
+        r.co->setWorldTransform(cp.pose);
+        if (r.inWorld) world.updateSingleAabb(r.co.get());
+    } else {
+        ChainPose cp = chainPose(o.transform(), &r.body->object->transform(), c.center);
+        if (cp.scale != r.shapeScale) {
+            r.shapeStale = true;
+            r.body->shapeDirty = true;
+            topologyDirty = true;
+        } else if (!sameTransform(cp.pose, r.inObject)) {
+            r.inObject = cp.pose;
+            if (r.trigger) {
+                r.local = btTransform(btMatrix3x3::getIdentity(), -r.body->com) * r.inObject;
+            } else {
                 r.body->shapeDirty = true;
                 topologyDirty = true;
-            } else if (!sameTransform(cp.pose, r.inObject)) {
-                r.inObject = cp.pose;
-                if (r.trigger) {
-                    r.local = btTransform(btMatrix3x3::getIdentity(), -r.body->com) * r.inObject;
-                } else {
-                    r.body->shapeDirty = true;
-                    topologyDirty = true;
-                }
             }
         }
+    }
+}
+
+// A static collider first met by something moving, during the step: its trigger flag and
+// material take effect before its first contact (it had no pair, so nothing else knows it).
+void WorldImpl::refreshStaticInStep(ColliderRec& r) {
+    if (r.dead || !r.placed || r.body || !r.co || !r.comp) return;
+    const Collider& c = *r.comp;
+    if (c.isTrigger != r.trigger) {
+        r.trigger = c.isTrigger;
+        int flags = r.co->getCollisionFlags();
+        r.co->setCollisionFlags(r.trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                          : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    if (c.material.friction != r.friction || c.material.bounciness != r.restitution) {
+        r.friction = c.material.friction;
+        r.restitution = c.material.bounciness;
+        r.co->setFriction(r.friction);
+        r.co->setRestitution(r.restitution);
     }
 }
 
@@ -135,14 +186,16 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
                                            : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         b.kinematic = c.isKinematic;
         massChanged = true;
-        if (b.kinematic || !settings.sleeping)
+        if (!maySleep(b))
             rb.forceActivationState(DISABLE_DEACTIVATION);
         else
             rb.forceActivationState(ACTIVE_TAG);
         bodyListDirty = true;
     }
+    bool changed = false;  // a field changed: a sleeping body wakes to feel it
     if (massChanged || c.mass != b.mass || c.automaticInertiaTensor != b.autoInertia ||
         !(c.inertiaTensor == b.inertiaField) || !(c.addedInertia == b.addedInertia)) {
+        changed = true;
         if (c.mass <= 0 && c.mass != b.mass)
             engine.log().write("PHYSICS: Rigidbody on '" + b.object->path() + "' has mass " + std::to_string(c.mass) +
                                ", using 0.0001 kg");
@@ -167,15 +220,20 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
         rb.setInterpolationWorldTransform(rb.getWorldTransform());
     }
     if (all || c.useGravity != b.gravity) {
+        changed = true;
         b.gravity = c.useGravity;
         int f = rb.getFlags();
         rb.setFlags(c.useGravity ? f & ~BT_DISABLE_WORLD_GRAVITY : f | BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(c.useGravity ? world.getGravity() : btVector3(0, 0, 0));
     }
+    if (b.drag != std::max(0.0f, c.drag) || b.angularDrag != std::max(0.0f, c.angularDrag) ||
+        b.maxAngularVelocity != std::max(0.0f, c.maxAngularVelocity))
+        changed = true;
     b.drag = std::max(0.0f, c.drag);
     b.angularDrag = std::max(0.0f, c.angularDrag);
     b.maxAngularVelocity = std::max(0.0f, c.maxAngularVelocity);
     if (all || c.constraints != b.constraints) {
+        changed = true;
         b.constraints = c.constraints;
         auto freeAxis = [&](RigidbodyConstraints f) { return hasAll(c.constraints, f) ? btScalar(0) : btScalar(1); };
         b.linearFactor =
@@ -206,6 +264,13 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
         rb.setCcdMotionThreshold(threshold);
         rb.setCcdSweptSphereRadius(radius);
     }
+    if (changed && !all && rb.getActivationState() != DISABLE_DEACTIVATION) rb.activate(true);
+}
+
+bool WorldImpl::maySleep(const BodyRec& b) const {
+    if (b.kinematic || !settings.sleeping) return false;
+    const std::uint32_t layers = b.layerBits | (b.object ? layerBit(b.object->layer()) : 0u);
+    return (layers & awakeLayerBits) == 0;
 }
 
 void WorldImpl::teleportIfMoved(BodyRec& b) {
@@ -220,6 +285,15 @@ void WorldImpl::teleportIfMoved(BodyRec& b) {
     if (b.rotateQueued) pose.setRotation(toBt(b.moveRot.normalized()));
     btTransform frame = pose * btTransform(btMatrix3x3::getIdentity(), b.com);
     if (b.kinematic) {
+        // Bodies held by joints to a kinematic body that moves must not sleep through it (Bullet's
+        // islands do not join across kinematic bodies).
+        if (!sameTransform(frame, b.rb->getWorldTransform()))
+            for (auto& j : joints)
+                if (j->inWorld && (j->own == &b || j->connected == &b))
+                    for (BodyRec* other : {j->own, j->connected})
+                        if (other && other != &b && other->rb &&
+                            other->rb->getActivationState() != DISABLE_DEACTIVATION)
+                            other->rb->activate(true);
         // Bullet derives the kinematic body's velocity from the move, so it pushes what it meets.
         b.rb->setWorldTransform(frame);
     } else {

@@ -137,6 +137,7 @@ void WorldImpl::placeStatic(ColliderRec& r) {
     world.addCollisionObject(r.co.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     r.co->forceActivationState(ISLAND_SLEEPING);
     r.inWorld = true;
+    r.object->transform().setPhysicsWatched(true);
 }
 
 void WorldImpl::buildBody(BodyRec& b) {
