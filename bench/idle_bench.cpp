@@ -49,6 +49,7 @@ void addRestingProps(vt::World& w, int count, int layer) {
 struct Ride {
     double seconds = 0;
     vt::Vec3 bikeEnd;
+    int asleep = 0;  // props asleep at the end
 };
 
 bool ride(bench::HeadlessRig& rig, Idle kind, int count, Ride& out) {
@@ -69,6 +70,9 @@ bool ride(bench::HeadlessRig& rig, Idle kind, int count, Ride& out) {
     for (int f = 0; f < kRideFrames; ++f) e.frame(kFrame);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (input) input->keyUp(vt::Key::UpArrow, input->nextFrame());
+    out.asleep = 0;
+    for (vt::Rigidbody* rb : e.world().findObjectsOfType<vt::Rigidbody>())
+        if (rb->gameObject().name().rfind("Prop", 0) == 0 && rb->isSleeping()) ++out.asleep;
     const int bikeLayer = e.layers().index("Motorcycle");
     for (vt::Rigidbody* rb : e.world().findObjectsOfType<vt::Rigidbody>())
         if (rb->gameObject().layer() == bikeLayer) {
@@ -87,12 +91,14 @@ void run(benchmark::State& state, Idle kind) {
     const int count = static_cast<int>(state.range(0));
     double bare = 1e9, loaded = 1e9;
     bool same = true;
+    int asleep = 0;
     for (auto _ : state) {
         Ride a, b;
         if (!ride(rig, kind, 0, a) || !ride(rig, kind, count, b)) {
             state.SkipWithError(rig.error.c_str());
             return;
         }
+        asleep = b.asleep;
         bare = std::min(bare, a.seconds);
         loaded = std::min(loaded, b.seconds);
         same = same && a.bikeEnd.x == b.bikeEnd.x && a.bikeEnd.y == b.bikeEnd.y && a.bikeEnd.z == b.bikeEnd.z;
@@ -101,6 +107,7 @@ void run(benchmark::State& state, Idle kind) {
     state.counters["bare_ms"] = bare * 1e3;
     state.counters["loaded_ms"] = loaded * 1e3;
     state.counters["same_ride"] = same ? 1 : 0;
+    if (kind == Idle::RestingProps) state.counters["asleep"] = asleep;
 }
 
 void ride_with_static_boxes(benchmark::State& state) { run(state, Idle::StaticBoxes); }

@@ -4,7 +4,9 @@
 //
 // Scene fields are plain members: changes made by game code are picked up at the start of the
 // next physics step (or by the next call of a method below, so "unlock, then add torque" works in
-// one fixedUpdate). Velocities and forces act on the simulated body at once.
+// one fixedUpdate). Velocities and forces act on the simulated body at once. A sleeping body's
+// changed fields are picked up when it wakes: when something touches it, game code moves it, or
+// any method below is called (wakeUp() included).
 //
 // The body's axes are its object's axes; its origin is the centre of mass. Products of inertia are
 // not modelled: the inertia tensor is diagonal in the object's axes.

@@ -137,11 +137,19 @@ void DynamicsWorld::updateActivationState(btScalar dt) {
 void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     for (BodyRec* b : bodies_) {
         btRigidBody& rb = *b->rb;
+        if (rb.getActivationState() == ISLAND_SLEEPING) continue;
         if (b->drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * std::max(btScalar(0), 1 - b->drag * dt));
         if (b->angularDrag > 0)
             rb.setAngularVelocity(rb.getAngularVelocity() * std::max(btScalar(0), 1 - b->angularDrag * dt));
     }
-    btDiscreteDynamicsWorld::predictUnconstraintMotion(dt);
+    // Bullet's own pass, without the sleeping bodies (their velocities are zero and nothing reads
+    // their predicted pose before they wake, when it is predicted again).
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+        body->applyDamping(dt);
+        body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
 }
 
 void DynamicsWorld::integrateTransforms(btScalar dt) {

@@ -79,6 +79,7 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p
 }  // namespace
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!a->isActive() && !b->isActive()) return false;  // Bullet's own first answer, asked first
     const Owner* oa = ownerOf(a);
     const Owner* ob = ownerOf(b);
     if (oa && ob && oa->world == ob->world) {

@@ -14,6 +14,8 @@ namespace vt::physics_detail {
 
 namespace {
 
+bool asleep(const BodyRec& b) { return b.rb && b.rb->getActivationState() == ISLAND_SLEEPING; }
+
 std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
 
 bool sameTransform(const btTransform& a, const btTransform& b) {
@@ -32,7 +34,7 @@ int depthOf(const GameObject& o) {
 void WorldImpl::sync() {
     scanColliders();
     for (auto& b : bodies)
-        if (!b->dead && b->inWorld && !b->shapeDirty) {
+        if (!b->dead && b->inWorld && !b->shapeDirty && !asleep(*b)) {
             Rigidbody& c = *b->comp;
             // The centre of mass moves the body frame: a new frame is a rebuild.
             if (c.automaticCenterOfMass != b->autoCom || (!c.automaticCenterOfMass && !(c.centerOfMass == b->comField)))
@@ -42,6 +44,8 @@ void WorldImpl::sync() {
     if (topologyDirty) rebuildTopology();
     for (auto& b : bodies)
         if (b->inWorld) {
+            // A sleeping body is looked at again when game code moves it or calls it, or it wakes.
+            if (asleep(*b) && b->object->transform().poseVersion() == b->poseVersion) continue;
             applyBodyFields(*b, false);
             teleportIfMoved(*b);
             int d = depthOf(*b->object);
@@ -64,14 +68,17 @@ void WorldImpl::scanColliders() {
         return;
     }
     for (auto& b : bodies) {
-        if (b->dead || !b->inWorld) continue;
+        if (b->dead || !b->inWorld || asleep(*b)) continue;
         for (ColliderRec* s : b->solids) scanCollider(*s);
         for (ColliderRec* t : b->triggers) scanCollider(*t);
     }
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     const int n = cache->getNumOverlappingPairs();
     btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (!a->isActive() && !b->isActive()) continue;  // asleep against static: no contact is computed
         for (btBroadphaseProxy* p : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
             auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
             auto* owner = static_cast<Owner*>(o->getUserPointer());
@@ -79,6 +86,7 @@ void WorldImpl::scanColliders() {
             auto* r = static_cast<ColliderRec*>(owner);
             if (!r->body) scanCollider(*r);
         }
+    }
 }
 
 void WorldImpl::scanCollider(ColliderRec& r) {
