@@ -44,6 +44,9 @@ std::string helpText() {
   --replay FILE        play back a recorded FILE
   --script FILE        scripted input for a headless run
   --no-vsync           do not wait for the display (measure the frame rate)
+  --width W            window width in screen points (default 1280)
+  --height H           window height in screen points (default 720)
+  --fullscreen         start in fullscreen (F11 toggles)
   --help               this text
 )";
 }
@@ -65,6 +68,12 @@ ParseResult parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--width" || a == "--height") {
+            int& out = a == "--width" ? o.width : o.height;
+            if (!value(v) || !parseNumber(v, out) || out < 64 || out > 16384)
+                return bad("vantrel: " + a + " needs a size in screen points from 64 to 16384");
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");

@@ -23,6 +23,9 @@ struct Options {
     int level = -1;
     int bike = -1;
     bool vsync = true;
+    int width = 1280;  // window size in screen points
+    int height = 720;
+    bool fullscreen = false;
     bool help = false;
     // Anything a later layer parses itself: "--name value" pairs not known here.
     std::vector<std::pair<std::string, std::string>> extra;

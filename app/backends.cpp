@@ -95,6 +95,9 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
     // renderer (GL window):
     vt::WindowOptions window;
     window.vsync = options.vsync;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
     if (!options.screenshot.empty()) {
         if (options.frames == 0) {
             error = "vantrel: --screenshot needs at least one frame (--frames N)";

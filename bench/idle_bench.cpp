@@ -28,7 +28,8 @@ enum class Idle { StaticBoxes, RestingProps };
 void addStaticBoxes(vt::World& w, int count) {
     for (int i = 0; i < count; ++i) {
         vt::GameObject& o = w.createObject("Idle" + std::to_string(i));
-        o.transform().setPosition({-100.0f + 2.0f * static_cast<float>(i / 20), 2.0f * static_cast<float>(i % 20), kAside});
+        o.transform().setPosition(
+            {-100.0f + 2.0f * static_cast<float>(i / 20), 2.0f * static_cast<float>(i % 20), kAside});
         o.addComponent<vt::BoxCollider>().size = {1, 1, 1};
     }
 }
@@ -113,7 +114,19 @@ void run(benchmark::State& state, Idle kind) {
 void ride_with_static_boxes(benchmark::State& state) { run(state, Idle::StaticBoxes); }
 void ride_with_resting_props(benchmark::State& state) { run(state, Idle::RestingProps); }
 
-BENCHMARK(ride_with_static_boxes)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(ride_with_resting_props)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(ride_with_static_boxes)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ride_with_resting_props)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

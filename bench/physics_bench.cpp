@@ -1,10 +1,15 @@
 // One fixed physics step of a level-like world (20 bodies, 15 joints, 500 static colliders, four
 // triggers, a ground probe per step): through the engine's physics layer with contacts
-// dispatched, and the same world stepped by Bullet alone. The layer's budget is 1.25x bare.
+// dispatched, and the same world stepped by Bullet alone: the same filters (the rider does not
+// collide with itself, the bike neither with itself nor the rider), the same drag, caps, sleep
+// and order of objects, the same number of steps. physics_step_overhead steps both in turn in
+// one process, checks after every step that they have the same manifolds and contact points,
+// and reports the engine's time over Bullet's ("ratio"; budget 1.10).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -103,6 +108,7 @@ Vec3 anchorOf(const Level& l, const JointPlan& j) {
 
 float throttle(long step) { return (step / 150) % 2 ? -1.0f : 1.0f; }
 constexpr float kDt = 0.02f;
+constexpr int kSteps = 3000;  // both programs step the same count
 
 // ---- Through the engine ------------------------------------------------------------------------
 
@@ -116,23 +122,34 @@ protected:
     void onCollisionEnter(const vt::Collision& c) override { events += c.contactCount() > 0; }
 };
 
-void physics_step_engine(benchmark::State& state) {
-    const Level l = makeLevel();
-    vt::Engine engine(vt::EngineConfig{VANTREL_CONTENT_DIR});
-    auto& physics = engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
-    vt::World& w = engine.world();
-    for (size_t i = 0; i < l.statics.size(); ++i) {
-        const StaticPlan& s = l.statics[i];
-        vt::GameObject& o = w.createObject("Static" + std::to_string(i));
-        o.transform().setPositionAndRotation(s.pos, vt::Quat::euler({0, 0, s.angleZ}));
-        auto& c = o.addComponent<vt::BoxCollider>();
-        c.size = s.size;
-        c.isTrigger = s.trigger;
-        if (s.trigger) o.addComponent<Counter>();
-    }
-    const int motorcycle = engine.layers().index("Motorcycle"), ragdoll = engine.layers().index("Ragdoll");
+struct EngineRig {
+    Level l = makeLevel();
+    vt::Engine engine{vt::EngineConfig{VANTREL_CONTENT_DIR}};
+    vt::PhysicsWorld* physics = nullptr;
     std::vector<vt::Rigidbody*> bodies;
     std::vector<vt::Collider*> rig;
+    long step = 0;
+
+    EngineRig() {
+        physics = &engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
+        build();
+    }
+    void build();
+    void one() {
+        bodies[3]->addTorque({0, 0, -60 * kDt * throttle(step)}, vt::ForceMode::Impulse);
+        bodies[0]->addTorque({0, 0, 200 * kDt * throttle(step / 3)});
+        auto hit = physics->raycast(bodies[3]->transform().position(), {0, -1, 0}, 0.4f, vt::kDefaultRaycastLayers,
+                                    vt::QueryTriggers::UseGlobal, rig);
+        benchmark::DoNotOptimize(hit);
+        physics->physicsStep(kDt);
+        ++step;
+    }
+    btDispatcher& dispatcher_() { return physics->impl().dispatcher; }
+};
+
+void EngineRig::build() {
+    vt::World& w = engine.world();
+    const int motorcycle = engine.layers().index("Motorcycle"), ragdoll = engine.layers().index("Ragdoll");
     vt::GameObject& bikeRoot = w.createObject("Bike");
     for (size_t i = 0; i < l.bodies.size(); ++i) {
         const BodyPlan& b = l.bodies[i];
@@ -166,6 +183,16 @@ void physics_step_engine(benchmark::State& state) {
         if (b.group != Prop) rig.push_back(c);
         if (i == 0 || i == 3) o.addComponent<Counter>();
         bodies.push_back(&rb);
+    }
+    for (size_t i = 0; i < l.statics.size(); ++i) {
+        const StaticPlan& s = l.statics[i];
+        vt::GameObject& o = w.createObject("Static" + std::to_string(i));
+        o.transform().setPositionAndRotation(s.pos, vt::Quat::euler({0, 0, s.angleZ}));
+        auto& c = o.addComponent<vt::BoxCollider>();
+        c.size = s.size;
+        c.material.friction = 0.6f;
+        c.isTrigger = s.trigger;
+        if (s.trigger) o.addComponent<Counter>();
     }
     for (const JointPlan& j : l.joints) {
         vt::GameObject& o = bodies[static_cast<size_t>(j.own)]->gameObject();
@@ -201,54 +228,85 @@ void physics_step_engine(benchmark::State& state) {
         joint->anchor = o.transform().inverseTransformPoint(anchorOf(l, j));
         if (j.connected >= 0) joint->connectedBody = bodies[static_cast<size_t>(j.connected)];
     }
-    physics.ignoreLayerCollision(motorcycle, motorcycle);
-    physics.ignoreLayerCollision(motorcycle, ragdoll);
-
-    long step = 0;
-    auto one = [&] {
-        bodies[3]->addTorque({0, 0, -60 * kDt * throttle(step)}, vt::ForceMode::Impulse);
-        bodies[0]->addTorque({0, 0, 200 * kDt * throttle(step / 3)});
-        auto hit = physics.raycast(bodies[3]->transform().position(), {0, -1, 0}, 0.4f, vt::kDefaultRaycastLayers,
-                                   vt::QueryTriggers::UseGlobal, rig);
-        benchmark::DoNotOptimize(hit);
-        physics.physicsStep(kDt);
-        ++step;
-    };
-    for (int i = 0; i < 100; ++i) one();
-    for (auto _ : state) one();
-    long events = 0;
-    for (Counter* c : w.findObjectsOfType<Counter>()) events += c->events;
-    state.counters["bodies"] = physics.bodyCount();
-    state.counters["joints"] = physics.jointCount();
-    state.counters["colliders"] = physics.colliderCount();
-    state.counters["events"] = static_cast<double>(events);
-    // Equal manifold counts in both programs: the two worlds are in the same state of contact.
-    state.counters["manifolds"] = physics.impl().dispatcher.getNumManifolds();
+    physics->ignoreLayerCollision(motorcycle, motorcycle);
+    physics->ignoreLayerCollision(motorcycle, ragdoll);
 }
-BENCHMARK(physics_step_engine)->Unit(benchmark::kMicrosecond);
+
+void physics_step_engine(benchmark::State& state) {
+    EngineRig e;
+    for (int i = 0; i < 100; ++i) e.one();
+    for (auto _ : state) e.one();
+    long events = 0;
+    for (Counter* c : e.engine.world().findObjectsOfType<Counter>()) events += c->events;
+    state.counters["bodies"] = e.physics->bodyCount();
+    state.counters["joints"] = e.physics->jointCount();
+    state.counters["colliders"] = e.physics->colliderCount();
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["manifolds"] = e.dispatcher_().getNumManifolds();
+}
+BENCHMARK(physics_step_engine)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 // ---- Bullet alone, set up the same way -----------------------------------------------------------
 
-// The angular speed caps are part of the world (the bike's flips depend on them), so the bare program
-// has them too, clamped where Bullet lets a program do it.
+// Drag and the angular speed caps are part of the world (the bike's flips depend on them), so the
+// bare program applies them the way the engine's world does, at the same points of the step.
 class CappedWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    std::vector<std::pair<btRigidBody*, float>> caps;
+    struct Limits {
+        btRigidBody* rb;
+        float cap, angularDrag;
+    };
+    std::vector<Limits> limits;
 
 protected:
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (auto& l : limits)
+            if (l.angularDrag > 0)
+                l.rb->setAngularVelocity(l.rb->getAngularVelocity() * std::max(btScalar(0), 1 - l.angularDrag * dt));
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(dt);
+    }
     void integrateTransforms(btScalar dt) override {
-        for (auto& [rb, cap] : caps) {
-            btVector3 w = rb->getAngularVelocity();
-            if (w.length2() > cap * cap) rb->setAngularVelocity(w * (cap / w.length()));
+        for (auto& l : limits) {
+            btVector3 w = l.rb->getAngularVelocity();
+            if (w.length2() > l.cap * l.cap) l.rb->setAngularVelocity(w * (l.cap / btSqrt(w.length2())));
         }
         btDiscreteDynamicsWorld::integrateTransforms(dt);
     }
 };
 
-struct BareWorld {
+btTransform at(Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
+
+// An orthonormal basis whose column `primaryColumn` is `primary` and whose next column follows
+// `secondary` (the engine's joint frames).
+btMatrix3x3 basisFrom(btVector3 primary, btVector3 secondary, int primaryColumn) {
+    primary.normalize();
+    secondary -= primary * primary.dot(secondary);
+    secondary.normalize();
+    btVector3 third = primary.cross(secondary);
+    btVector3 cols[3];
+    cols[primaryColumn] = primary;
+    cols[(primaryColumn + 1) % 3] = secondary;
+    cols[(primaryColumn + 2) % 3] = third;
+    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
+                       cols[1].z(), cols[2].z());
+}
+
+// The layer matrix is applied where the engine applies it, between the broadphase and the
+// narrowphase (so both programs have the same pairs, in the same order).
+int maskOfGroup(int group);
+struct LayerDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!(maskOfGroup(a->getUserIndex()) & b->getUserIndex())) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+struct BareRig {
+    Level l = makeLevel();
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     CappedWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -257,48 +315,38 @@ struct BareWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody fixed{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)};
+    long step = 0;
 
-    ~BareWorld() {
+    BareRig() { build(); }
+    ~BareRig() {
         for (auto& j : joints) world.removeConstraint(j.get());
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& s : statics) world.removeCollisionObject(s.get());
     }
+    void build();
+    void one();
+    btDispatcher& dispatcher_() { return dispatcher; }
 };
 
-btTransform at(Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
+// The same layer matrix as the project and the engine program: the bike ignores itself and the
+// rider, the rider ignores itself.
+int groupOf(Group g) { return g == Bike ? 64 : g == Rider ? 128 : 256; }
+int maskOf(Group g) { return g == Bike ? (1 | 2 | 256) : g == Rider ? (1 | 2 | 256) : (1 | 2 | 64 | 128 | 256); }
+int maskOfGroup(int group) {
+    return group == 64 ? maskOf(Bike) : group == 128 ? maskOf(Rider) : group == 256 ? maskOf(Prop) : ~0;
+}
 
-void physics_step_bare_bullet(benchmark::State& state) {
-    const Level l = makeLevel();
-    BareWorld bw;
-    CappedWorld& world = bw.world;
+void BareRig::build() {
     world.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_numIterations = 20;
     si.m_erp = si.m_erp2 = si.m_frictionERP = 0.5f;
     si.m_splitImpulse = 1;
+    si.m_splitImpulsePenetrationThreshold = -0.04f;
     world.setForceUpdateAllAabbs(false);
-    for (const StaticPlan& s : l.statics) {
-        auto shape = std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f);
-        shape->setMargin(0);
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
-        btTransform t(btQuaternion(btVector3(0, 0, 1), s.angleZ * 3.14159265f / 180),
-                      btVector3(s.pos.x, s.pos.y, s.pos.z));
-        o->setWorldTransform(t);
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                             (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        o->setFriction(0.6f);
-        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        o->forceActivationState(ISLAND_SLEEPING);
-        bw.shapes.push_back(std::move(shape));
-        bw.statics.push_back(std::move(o));
-    }
-    // The same layer matrix: the bike ignores itself and the rider.
-    auto group = [](Group g) { return g == Bike ? 64 : g == Rider ? 128 : 256; };
-    auto mask = [](Group g) {
-        return g == Bike ? (1 | 2 | 256) : g == Rider ? (1 | 2 | 128 | 256) : (1 | 2 | 64 | 128 | 256);
-    };
+    // Props sleep after a second at rest, as in the project (Bullet's delay is a global).
+    gDeactivationTime = 1;
+    // Bodies first, then static colliders, then joints: the order the engine builds them in.
     for (const BodyPlan& b : l.bodies) {
         std::unique_ptr<btCollisionShape> shape;
         if (b.shape == Shape::Box) {
@@ -308,18 +356,18 @@ void physics_step_bare_bullet(benchmark::State& state) {
             shape = std::move(box);
         } else if (b.shape == Shape::Sphere) {
             shape = std::make_unique<btSphereShape>(b.dims.x);
+            shape->setMargin(0.04f);
         } else {
             shape = std::make_unique<btCapsuleShape>(b.dims.x, std::max(0.0f, b.dims.y - 2 * b.dims.x));
         }
-        btVector3 inertia;
-        shape->calculateLocalInertia(b.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape.get(), inertia);
+        btVector3 unit;
+        shape->calculateLocalInertia(1, unit);
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape.get(), unit * b.mass);
         info.m_startWorldTransform = at(b.pos);
         info.m_friction = b.ccd ? 1.83f : 0.6f;
-        // Bullet's damping is a fraction per second: this one removes what angularDrag does per step.
-        info.m_angularDamping = 1 - std::pow(std::max(0.0f, 1 - b.angularDrag * kDt), 1 / kDt);
+        info.m_linearDamping = info.m_angularDamping = 0;
         auto rb = std::make_unique<btRigidBody>(info);
-        rb->setActivationState(DISABLE_DEACTIVATION);
+        rb->setActivationState(b.group == Prop ? ACTIVE_TAG : DISABLE_DEACTIVATION);
         if (b.planar) {
             rb->setLinearFactor(btVector3(1, 1, 0));
             rb->setAngularFactor(btVector3(0, 0, 1));
@@ -328,28 +376,50 @@ void physics_step_bare_bullet(benchmark::State& state) {
             rb->setCcdMotionThreshold(0.15f);
             rb->setCcdSweptSphereRadius(0.24f);
         }
-        world.addRigidBody(rb.get(), group(b.group), mask(b.group));
-        world.caps.emplace_back(rb.get(), b.cap);
-        bw.shapes.push_back(std::move(shape));
-        bw.bodies.push_back(std::move(rb));
+        rb->setUserIndex(groupOf(b.group));
+        world.addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.limits.push_back({rb.get(), b.cap, b.angularDrag});
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::move(rb));
+    }
+    for (const StaticPlan& s : l.statics) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f);
+        shape->setMargin(0);
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape.get());
+        // Normalized twice, as the transform and then the physics layer do.
+        vt::Quat q = vt::Quat::euler({0, 0, s.angleZ}).normalized().normalized();
+        o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(s.pos.x, s.pos.y, s.pos.z)));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o->setFriction(0.6f);
+        o->setUserIndex(2);
+        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        o->forceActivationState(ISLAND_SLEEPING);
+        shapes.push_back(std::move(shape));
+        statics.push_back(std::move(o));
     }
     for (const JointPlan& j : l.joints) {
-        btRigidBody& own = *bw.bodies[static_cast<size_t>(j.own)];
-        btRigidBody& con = j.connected >= 0 ? *bw.bodies[static_cast<size_t>(j.connected)] : bw.fixed;
-        Vec3 a = anchorOf(l, j);
-        btTransform pivot(btQuaternion::getIdentity(), btVector3(a.x, a.y, a.z));
-        btTransform inOwn = own.getWorldTransform().inverse() * pivot;
-        btTransform inCon = con.getWorldTransform().inverse() * pivot;
+        btRigidBody& own = *bodies[static_cast<size_t>(j.own)];
+        btRigidBody& con = j.connected >= 0 ? *bodies[static_cast<size_t>(j.connected)] : fixed;
+        // Frames made as the engine makes them: the joint's axes in the own body, carried over to
+        // the connected one (or the world).
+        const Vec3 ownPos = l.bodies[static_cast<size_t>(j.own)].pos;
+        const Vec3 a = anchorOf(l, j) - ownPos;
+        btMatrix3x3 basis = btMatrix3x3::getIdentity();
+        if (j.type == JointType::Hinge) basis = basisFrom({0, 0, 1}, {0, 1, 0}, 2);
+        if (j.type == JointType::Slider) basis = basisFrom({0, 1, 0}, {1, 0, 0}, 0);
+        btTransform inOwn(basis, btVector3(a.x, a.y, a.z));
+        btTransform w = at(ownPos) * inOwn;
+        btTransform inCon = j.connected >= 0 ? at(l.bodies[static_cast<size_t>(j.connected)].pos).inverse() * w : w;
         std::unique_ptr<btTypedConstraint> c;
         if (j.type == JointType::Hinge) {
             c = std::make_unique<btHingeConstraint>(con, own, inCon, inOwn, false);
         } else if (j.type == JointType::Fixed) {
             c = std::make_unique<btFixedConstraint>(con, own, inCon, inOwn);
         } else {
-            btTransform r = j.type == JointType::Slider
-                                ? btTransform(btQuaternion(btVector3(0, 0, 1), 3.14159265f / 2), btVector3(0, 0, 0))
-                                : btTransform::getIdentity();
-            auto d = std::make_unique<btGeneric6DofSpring2Constraint>(con, own, inCon * r, inOwn * r, RO_XYZ);
+            auto d = std::make_unique<btGeneric6DofSpring2Constraint>(con, own, inCon, inOwn, RO_XYZ);
             for (int i = 2; i < 6; ++i) d->setLimit(i, 0, 0);
             if (j.type == JointType::Slider) {
                 d->setLimit(0, -0.05f, 0.33f);
@@ -370,34 +440,86 @@ void physics_step_bare_bullet(benchmark::State& state) {
             c = std::move(d);
         }
         world.addConstraint(c.get(), true);
-        bw.joints.push_back(std::move(c));
+        joints.push_back(std::move(c));
     }
+}
+
+void BareRig::one() {
     struct Probe : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;
         bool needsCollision(btBroadphaseProxy* p) const override {
-            return (p->m_collisionFilterGroup & (64 | 128)) == 0 && ClosestRayResultCallback::needsCollision(p);
+            auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+            return (o->getUserIndex() & (64 | 128)) == 0 && ClosestRayResultCallback::needsCollision(p);
         }
     };
-    long step = 0;
-    btRigidBody& rear = *bw.bodies[3];
-    btRigidBody& frame = *bw.bodies[0];
-    auto one = [&] {
-        rear.applyTorqueImpulse(btVector3(0, 0, -60 * kDt * throttle(step)));
-        frame.applyTorque(btVector3(0, 0, 200 * kDt * throttle(step / 3)));
-        btVector3 from = rear.getCenterOfMassPosition(), to = from - btVector3(0, 0.4f, 0);
-        Probe probe(from, to);
-        world.rayTest(from, to, probe);
-        benchmark::DoNotOptimize(probe.m_closestHitFraction);
-        world.stepSimulation(kDt, 0, kDt);
-        ++step;
-    };
-    for (int i = 0; i < 100; ++i) one();
-    for (auto _ : state) one();
-    state.counters["bodies"] = static_cast<double>(bw.bodies.size());
-    state.counters["joints"] = static_cast<double>(bw.joints.size());
-    state.counters["colliders"] = static_cast<double>(bw.bodies.size() + bw.statics.size());
-    state.counters["manifolds"] = bw.dispatcher.getNumManifolds();
+    btRigidBody& rear = *bodies[3];
+    btRigidBody& frame = *bodies[0];
+    rear.applyTorqueImpulse(btVector3(0, 0, -60 * kDt * throttle(step)));
+    frame.applyTorque(btVector3(0, 0, 200 * kDt * throttle(step / 3)));
+    btVector3 from = rear.getCenterOfMassPosition(), to = from - btVector3(0, 0.4f, 0);
+    Probe probe(from, to);
+    world.rayTest(from, to, probe);
+    benchmark::DoNotOptimize(probe.m_closestHitFraction);
+    world.stepSimulation(kDt, 0, kDt);
+    ++step;
 }
-BENCHMARK(physics_step_bare_bullet)->Unit(benchmark::kMicrosecond);
+
+void physics_step_bare_bullet(benchmark::State& state) {
+    BareRig b;
+    for (int i = 0; i < 100; ++i) b.one();
+    for (auto _ : state) b.one();
+    state.counters["bodies"] = static_cast<double>(b.bodies.size());
+    state.counters["joints"] = static_cast<double>(b.joints.size());
+    state.counters["colliders"] = static_cast<double>(b.bodies.size() + b.statics.size());
+    state.counters["manifolds"] = b.dispatcher.getNumManifolds();
+}
+BENCHMARK(physics_step_bare_bullet)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
+
+// Contact manifolds and points touching something: equal in both worlds when they are the same.
+std::pair<int, int> contactsOf(btDispatcher& d) {
+    int manifolds = 0, points = 0;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        int n = d.getManifoldByIndexInternal(i)->getNumContacts();
+        manifolds += n > 0;
+        points += n;
+    }
+    return {manifolds, points};
+}
+
+// Both worlds in one process, in turns of 100 steps; the fastest turn of each is kept.
+void physics_step_overhead(benchmark::State& state) {
+    EngineRig e;
+    BareRig b;
+    double engineBest = 1e9, bareBest = 1e9;
+    long mismatches = 0, checked = 0;
+    auto turn = [&](auto& rig, double& best, std::vector<std::pair<int, int>>& counts) {
+        counts.clear();
+        double total = 0;
+        for (int i = 0; i < 100; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            rig.one();
+            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            counts.push_back(contactsOf(rig.dispatcher_()));
+        }
+        best = std::min(best, total / 100);
+    };
+    std::vector<std::pair<int, int>> ce, cb;
+    for (auto _ : state) {
+        turn(e, engineBest, ce);
+        turn(b, bareBest, cb);
+        for (size_t i = 0; i < ce.size(); ++i, ++checked) mismatches += ce[i] != cb[i];
+    }
+    if (mismatches > 0) {
+        state.SkipWithError((std::to_string(mismatches) + " of " + std::to_string(checked) +
+                             " steps had different contacts: the two worlds are not the same")
+                                .c_str());
+        return;
+    }
+    state.counters["engine_us"] = engineBest * 1e6;
+    state.counters["bare_us"] = bareBest * 1e6;
+    state.counters["ratio"] = engineBest / bareBest;
+    state.counters["contacts"] = contactsOf(b.dispatcher).second;
+}
+BENCHMARK(physics_step_overhead)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

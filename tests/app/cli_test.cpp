@@ -63,10 +63,24 @@ TEST(CommandLine, HeadlessFrameRateSetsTheFrameTime) {
 
 TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
     const char* cases[] = {
-        "--frames",           "--frames -3",     "--frames 12x",      "--fps 0",         "--fps abc",
-        "--scene",            "--scene nowhere", "--scene 999",       "--seed -1",       "--bike 7",
-        "--level 0",          "--bogus",         "--data-dir /nonexistent/vantrel-dir",
+        "--frames",
+        "--frames -3",
+        "--frames 12x",
+        "--fps 0",
+        "--fps abc",
+        "--scene",
+        "--scene nowhere",
+        "--scene 999",
+        "--seed -1",
+        "--bike 7",
+        "--level 0",
+        "--bogus",
+        "--data-dir /nonexistent/vantrel-dir",
         "--record a --replay b",
+        "--width",
+        "--width 10",
+        "--height 99999",
+        "--height tall",
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -81,7 +95,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay"})
+                            "--screenshot", "--record", "--replay", "--width", "--height", "--fullscreen"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

@@ -4,8 +4,7 @@
 
 namespace vt {
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
     // Children are deleted by the world; here only the links go.

@@ -102,8 +102,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy())
             for (T* t : getComponents<T>()) out.push_back(t);
-        for (Transform* ch : transform_.children())
-            ch->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
     World* world_;

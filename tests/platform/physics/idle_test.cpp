@@ -41,29 +41,30 @@ TEST_P(IdleStatics, ChangesMadeWhileNothingIsNearTakeEffect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, IdleStatics,
-    ::testing::Values(
-        StaticChange{"Unchanged", [](PhysicsScene&, BoxCollider&) {},
-                     [](float y, float) { EXPECT_NEAR(y, 0.6f, 0.05f); }},
-        StaticChange{"Moved", [](PhysicsScene&, BoxCollider& c) { c.transform().setPosition({0, -3, 0}); },
-                     [](float y, float) { EXPECT_NEAR(y, -2.4f, 0.05f); }},
-        StaticChange{"ParentMoved",
-                     [](PhysicsScene& s, BoxCollider& c) {
-                         GameObject& holder = s.object("Holder", {0, 0, 0});
-                         c.transform().setParent(&holder.transform());
-                         holder.transform().setPosition({0, -3, 0});
-                     },
-                     [](float y, float) { EXPECT_NEAR(y, -2.4f, 0.05f); }},
-        StaticChange{"MadeATrigger", [](PhysicsScene&, BoxCollider& c) { c.isTrigger = true; },
-                     [](float y, float) { EXPECT_LT(y, -10); }},
-        // Ragdoll ignores Ragdoll in the project's physics settings.
-        StaticChange{"MovedToAnIgnoredLayer",
-                     [](PhysicsScene& s, BoxCollider& c) {
-                         c.gameObject().setLayer(s.engine().layers().index("Ragdoll"));
-                     },
-                     [](float y, float) { EXPECT_LT(y, -10); }},
-        StaticChange{"MadeBouncy",
-                     [](PhysicsScene&, BoxCollider& c) { c.material.bounciness = 1; },
-                     [](float, float peak) { EXPECT_GT(peak, 3); }}),
+    ::testing::Values(StaticChange{"Unchanged", [](PhysicsScene&, BoxCollider&) {},
+                                   [](float y, float) { EXPECT_NEAR(y, 0.6f, 0.05f); }},
+                      StaticChange{"Moved",
+                                   [](PhysicsScene&, BoxCollider& c) {
+                                       c.transform().setPosition({0, -3, 0});
+                                   },
+                                   [](float y, float) { EXPECT_NEAR(y, -2.4f, 0.05f); }},
+                      StaticChange{"ParentMoved",
+                                   [](PhysicsScene& s, BoxCollider& c) {
+                                       GameObject& holder = s.object("Holder", {0, 0, 0});
+                                       c.transform().setParent(&holder.transform());
+                                       holder.transform().setPosition({0, -3, 0});
+                                   },
+                                   [](float y, float) { EXPECT_NEAR(y, -2.4f, 0.05f); }},
+                      StaticChange{"MadeATrigger", [](PhysicsScene&, BoxCollider& c) { c.isTrigger = true; },
+                                   [](float y, float) { EXPECT_LT(y, -10); }},
+                      // Ragdoll ignores Ragdoll in the project's physics settings.
+                      StaticChange{"MovedToAnIgnoredLayer",
+                                   [](PhysicsScene& s, BoxCollider& c) {
+                                       c.gameObject().setLayer(s.engine().layers().index("Ragdoll"));
+                                   },
+                                   [](float y, float) { EXPECT_LT(y, -10); }},
+                      StaticChange{"MadeBouncy", [](PhysicsScene&, BoxCollider& c) { c.material.bounciness = 1; },
+                                   [](float, float peak) { EXPECT_GT(peak, 3); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdleStatics, RaysSeeAFarTriggerFlagAtOnce) {

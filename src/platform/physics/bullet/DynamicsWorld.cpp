@@ -1,8 +1,8 @@
 #include "platform/physics/bullet/DynamicsWorld.h"
 
-#include <algorithm>
-
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
 
 #include "platform/physics/bullet/Records.h"
 
@@ -115,9 +115,9 @@ void DynamicsWorld::updateActivationState(btScalar dt) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         body->updateDeactivation(dt);
         const int state = body->getActivationState();
-        const bool wantsSleep = state != DISABLE_DEACTIVATION && sleepDelay > 0 &&
-                                (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION ||
-                                 body->getDeactivationTime() > sleepDelay);
+        const bool wantsSleep =
+            state != DISABLE_DEACTIVATION && sleepDelay > 0 &&
+            (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION || body->getDeactivationTime() > sleepDelay);
         if (wantsSleep) {
             if (body->isStaticOrKinematicObject()) {
                 body->setActivationState(ISLAND_SLEEPING);

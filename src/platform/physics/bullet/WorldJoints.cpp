@@ -148,9 +148,10 @@ void WorldImpl::driveJoints(float dt) {
         now.clear();
         if (j.kind == JointKind::Hinge) {
             auto& c = static_cast<HingeJoint&>(*j.comp);
-            now = {float(c.useLimits), c.limits.min,          c.limits.max,        float(c.useMotor),
-                   c.motor.targetVelocity, c.motor.force,     float(c.motor.freeSpin), float(c.useSpring),
-                   c.spring.spring,     c.spring.damper,      c.spring.targetPosition};
+            now = {float(c.useLimits),      c.limits.min,           c.limits.max,
+                   float(c.useMotor),       c.motor.targetVelocity, c.motor.force,
+                   float(c.motor.freeSpin), float(c.useSpring),     c.spring.spring,
+                   c.spring.damper,         c.spring.targetPosition};
             auto& h = static_cast<btHingeConstraint&>(*j.constraint);
             // Bullet measures the angle the other way round: ours is Bullet's negated.
             if (c.useLimits)
@@ -176,16 +177,16 @@ void WorldImpl::driveJoints(float dt) {
             auto& c = static_cast<ConfigurableJoint&>(*j.comp);
             const Quat& q = c.targetRotation;
             now = {c.targetPosition.x, c.targetPosition.y, c.targetPosition.z, q.x, q.y, q.z, q.w};
-            for (ConfigurableJointMotion m : {c.xMotion, c.yMotion, c.zMotion, c.angularXMotion, c.angularYMotion,
-                                              c.angularZMotion})
+            for (ConfigurableJointMotion m :
+                 {c.xMotion, c.yMotion, c.zMotion, c.angularXMotion, c.angularYMotion, c.angularZMotion})
                 now.push_back(float(static_cast<int>(m)));
             for (const JointDrive* d : {&c.xDrive, &c.yDrive, &c.zDrive, &c.angularXDrive, &c.angularYZDrive}) {
                 now.push_back(d->positionSpring);
                 now.push_back(d->positionDamper);
             }
-            for (float v : {c.lowLinearLimit.x, c.lowLinearLimit.y, c.lowLinearLimit.z, c.highLinearLimit.x,
-                            c.highLinearLimit.y, c.highLinearLimit.z, c.lowAngularXLimit, c.highAngularXLimit,
-                            c.angularYLimit, c.angularZLimit})
+            for (float v :
+                 {c.lowLinearLimit.x, c.lowLinearLimit.y, c.lowLinearLimit.z, c.highLinearLimit.x, c.highLinearLimit.y,
+                  c.highLinearLimit.z, c.lowAngularXLimit, c.highAngularXLimit, c.angularYLimit, c.angularZLimit})
                 now.push_back(v);
             auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
             const ConfigurableJointMotion motion[6] = {c.xMotion,        c.yMotion,        c.zMotion,
