@@ -60,6 +60,7 @@ void Renderer::tickClock() {
         float ms = std::chrono::duration<float, std::milli>(now - last_).count();
         smoothedMs_ = smoothedMs_ <= 0 ? ms : smoothedMs_ + (ms - smoothedMs_) * 0.1f;
         stats_.frameMs = smoothedMs_;
+        frameTimes_.add(ms);
         stats_.fps = smoothedMs_ > 0 ? 1000.0f / smoothedMs_ : 0;
     }
     last_ = now;

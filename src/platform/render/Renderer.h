@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/loop/EngineSystem.h"
+#include "platform/render/FrameTimes.h"
 #include "platform/render/UiDrawList.h"
 
 namespace vt {
@@ -62,6 +63,8 @@ public:
     bool debugView() const { return debugView_; }
     void setDebugView(bool on) { debugView_ = on; }
     const RenderStats& stats() const { return stats_; }
+    // Every frame time since the window opened (the first frame's start-up excluded).
+    const FrameTimes& frameTimes() const { return frameTimes_; }
 
     // RGBA8 rows, top first, as a PNG file.
     static bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
@@ -85,6 +88,7 @@ private:
     std::vector<DebugLineSource> debugSources_;
     std::chrono::steady_clock::time_point last_{};
     float smoothedMs_ = 0;
+    FrameTimes frameTimes_;
 };
 
 }  // namespace vt

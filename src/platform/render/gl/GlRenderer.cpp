@@ -53,6 +53,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"frames", s.frames},
                               {"fps", s.fps},
                               {"frame_ms", s.frameMs},
+                              {"frame_ms_average", frameTimes().average()},
+                              {"frame_ms_p95", frameTimes().percentile(0.95f)},
                               {"draw_calls", s.drawCalls},
                               {"visible_renderers", s.visibleRenderers},
                               {"triangles", s.triangles},
