@@ -1,10 +1,13 @@
 #pragma once
 // The game's command line. A bad value is one clear error line and exit status 2.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+struct Replay;
 
 struct Options {
     bool headless = false;
@@ -27,6 +30,8 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool help = false;
+    // The --replay file once read (by the runner, before the engine exists): read once, used thrice.
+    std::shared_ptr<const Replay> loadedReplay;
     // Anything a later layer parses itself: "--name value" pairs not known here.
     std::vector<std::pair<std::string, std::string>> extra;
 };

@@ -34,6 +34,17 @@ struct Player {
     std::size_t next = 0;
 };
 
+// The replay the options already hold, else the file read now.
+std::shared_ptr<const Replay> replayOf(const Options& options, std::string& error) {
+    if (options.loadedReplay) return options.loadedReplay;
+    auto replay = readReplay(options.replay, error);
+    if (!replay) {
+        error = "vantrel: " + error;
+        return nullptr;
+    }
+    return std::make_shared<const Replay>(std::move(*replay));
+}
+
 }  // namespace
 
 bool applyReplayOptions(Options& options, std::string& error) {
@@ -43,11 +54,9 @@ bool applyReplayOptions(Options& options, std::string& error) {
         error = "vantrel: --script and --replay cannot be used together";
         return false;
     }
-    auto replay = readReplay(options.replay, error);
-    if (!replay) {
-        error = "vantrel: " + error;
-        return false;
-    }
+    auto replay = replayOf(options, error);
+    if (!replay) return false;
+    options.loadedReplay = replay;
     const ReplayHeader& h = replay->header;
     if (!options.scene.empty() && !sameName(options.scene, h.scene)) {
         error = "vantrel: the replay was recorded in scene '" + h.scene + "', not '" + options.scene + "'";
@@ -61,14 +70,11 @@ bool applyReplayOptions(Options& options, std::string& error) {
 }
 
 std::shared_ptr<vt::ScriptedInput> makeReplayInput(const Options& options, std::string& error) {
-    auto replay = readReplay(options.replay, error);
-    if (!replay) {
-        error = "vantrel: " + error;
-        return nullptr;
-    }
+    auto replay = replayOf(options, error);
+    if (!replay) return nullptr;
     auto input = std::make_shared<vt::ScriptedInput>();
     for (std::size_t i = 0; i < replay->frames.size(); ++i)
-        input->setFrame(static_cast<long long>(i), std::move(replay->frames[i].input));
+        input->setFrame(static_cast<long long>(i), replay->frames[i].input);
     return input;
 }
 
@@ -110,11 +116,8 @@ bool attachReplay(Runner& runner, std::string& error) {
         return true;
     }
     if (!o.replay.empty()) {
-        auto replay = readReplay(o.replay, error);
-        if (!replay) {
-            error = "vantrel: " + error;
-            return false;
-        }
+        auto replay = replayOf(o, error);
+        if (!replay) return false;
         auto player = std::make_shared<Player>();
         for (const ReplayFrame& f : replay->frames) player->dts.push_back(f.dt);
         runner.frameTime = [player](float dt) {
