@@ -17,7 +17,7 @@ struct HeadlessRig {
     std::unique_ptr<vt::Engine> engine;
     std::string error;
 
-    HeadlessRig() {
+    explicit HeadlessRig(const std::string& contentDir = "") {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) {
             error = "no temporary directory";
@@ -27,7 +27,9 @@ struct HeadlessRig {
         app::Options options;
         options.headless = true;
         options.dataDir = dataDir;
-        engine = std::make_unique<vt::Engine>(vt::EngineConfig{});
+        vt::EngineConfig config;
+        if (!contentDir.empty()) config.contentDir = contentDir;
+        engine = std::make_unique<vt::Engine>(config);
         if (!app::installHeadlessBackends(*engine, options, error)) return;
         engine->log().setEcho(false);
     }

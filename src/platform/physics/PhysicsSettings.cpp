@@ -72,6 +72,21 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& s, Log& log) {
             bad(log, "ignoreLayerCollisions", "expected a list of [layer, layer] name pairs");
         }
     }
+    if (auto it = s.find("jointSolverIterations"); it != s.end()) {
+        bool ok = it->is_object();
+        if (ok)
+            for (auto& [layer, n] : it->items()) {
+                if (!n.is_number_integer() || n.get<int>() < 1 || n.get<int>() > 1000) {
+                    ok = false;
+                    break;
+                }
+                p.jointSolverIterations.emplace_back(layer, n.get<int>());
+            }
+        if (!ok) {
+            p.jointSolverIterations.clear();
+            bad(log, "jointSolverIterations", "expected {\"layer\": whole number 1..1000, ...}");
+        }
+    }
     if (auto it = s.find("neverSleepLayers"); it != s.end()) {
         bool ok = it->is_array();
         if (ok)

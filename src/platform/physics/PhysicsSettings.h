@@ -17,6 +17,8 @@
 //   margin               0.04   collision margin of shapes on bodies
 //   staticMargin         0      margin of static shapes: ground boxes are exact, so a short probe
 //                               ray and the contacts agree on where the ground is
+//   jointSolverIterations {}    solver iterations for the joints of bodies on a layer, in place of
+//                               solverIterations: {"Ragdoll": 4, "Motorcycle": 10}
 //   ignoreLayerCollisions []    pairs of layer names that start ignored: [["Motorcycle", "Ragdoll"]]
 #include <nlohmann/json.hpp>
 #include <string>
@@ -42,6 +44,7 @@ struct PhysicsSettings {
     float staticMargin = 0;
     std::vector<std::pair<std::string, std::string>> ignoreLayerCollisions;
     float sleepDelay = 2;
+    std::vector<std::pair<std::string, int>> jointSolverIterations;  // layer name, iterations
     std::vector<std::string> neverSleepLayers;
 
     static PhysicsSettings fromJson(const nlohmann::json& section, Log& log);

@@ -55,6 +55,13 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
         }
         setLayerIgnore(ia, ib, true);
     }
+    for (const auto& [name, n] : settings.jointSolverIterations) {
+        int i = e.layers().index(name);
+        if (i < 0 || i >= 32)
+            e.log().write("PHYSICS: project.json physics.jointSolverIterations: no layer named '" + name + "'");
+        else
+            jointIterations[static_cast<std::size_t>(i)] = n;
+    }
     for (const std::string& name : settings.neverSleepLayers) {
         int i = e.layers().index(name);
         if (i < 0 || i >= 32)

@@ -105,7 +105,8 @@ public:
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
-    std::uint32_t awakeLayerBits = 0;  // bodies on these layers never sleep
+    std::uint32_t awakeLayerBits = 0;       // bodies on these layers never sleep
+    std::array<int, 32> jointIterations{};  // per layer of the joint's object; 0 = the world's
     // Whether the body may fall asleep when it comes to rest.
     bool maySleep(const BodyRec& b) const;
     std::array<std::uint32_t, 32> collides{};                           // bit j of collides[i]: layers i and j touch

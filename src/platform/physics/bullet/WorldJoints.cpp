@@ -134,6 +134,10 @@ void WorldImpl::buildJoint(JointRec& j) {
     }
     j.own = own;
     j.connected = con;
+    // Fewer iterations for joints that need less accuracy (a rider's limbs) cost less solving.
+    const int layer = c.gameObject().layer();
+    if (layer >= 0 && layer < 32 && jointIterations[static_cast<std::size_t>(layer)] > 0)
+        j.constraint->setOverrideNumSolverIterations(jointIterations[static_cast<std::size_t>(layer)]);
     world.addConstraint(j.constraint.get(), !c.enableCollision);
     j.inWorld = true;
     // Contacts the two bodies already had must not linger once they may no longer touch.
