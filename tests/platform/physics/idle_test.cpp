@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PhysicsTestSupport.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace vt::test {
 namespace {
@@ -125,6 +126,34 @@ TEST(Sleeping, ASleepingBodyWakesWhenHitMovedOrCalled) {
     crate.setVelocity({0, 1, 0});
     s.step(50);
     EXPECT_GT(crate.transform().position().y, 0.9f);
+}
+
+// The keys of idle and solver cost: good values are taken, a bad one keeps the default with one
+// log line naming it.
+TEST(IdleSettings, GoodValuesAreTakenBadOnesKeepTheDefault) {
+    struct Case {
+        const char* json;
+        const char* logged;  // empty: no complaint
+        float sleepDelay;
+        std::size_t neverSleep, jointLayers;
+    };
+    const Case cases[] = {
+        {R"({"sleepDelay": 0.5, "neverSleepLayers": ["Motorcycle"], "jointSolverIterations": {"Ragdoll": 4}})", "",
+         0.5f, 1, 1},
+        {R"({"sleepDelay": 0})", "physics.sleepDelay: out of range", 2, 0, 0},
+        {R"({"neverSleepLayers": "Motorcycle"})", "physics.neverSleepLayers: expected a list", 2, 0, 0},
+        {R"({"neverSleepLayers": ["Motorcycle", 3]})", "physics.neverSleepLayers: expected a list", 2, 0, 0},
+        {R"({"jointSolverIterations": {"Ragdoll": 0}})", "physics.jointSolverIterations: expected", 2, 0, 0},
+        {R"({"jointSolverIterations": [4]})", "physics.jointSolverIterations: expected", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        PhysicsSettings p = PhysicsSettings::fromJson(nlohmann::json::parse(c.json), s.engine().log());
+        EXPECT_FLOAT_EQ(p.sleepDelay, c.sleepDelay) << c.json;
+        EXPECT_EQ(p.neverSleepLayers.size(), c.neverSleep) << c.json;
+        EXPECT_EQ(p.jointSolverIterations.size(), c.jointLayers) << c.json;
+        if (*c.logged) EXPECT_TRUE(s.engine().log().contains(c.logged)) << c.json;
+    }
 }
 
 }  // namespace
