@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -303,8 +305,24 @@ struct LayerDispatcher : btCollisionDispatcher {
     }
 };
 
+// The project's jointSolverIterations for the bike's and the rider's layers (0: the world's).
+struct JointIterations {
+    int bike = 0, rider = 0;
+};
+JointIterations projectJointIterations() {
+    std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/project.json");
+    nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
+    JointIterations out;
+    if (project.is_discarded() || !project.contains("physics")) return out;
+    const nlohmann::json& it = project["physics"].value("jointSolverIterations", nlohmann::json::object());
+    out.bike = it.value("Motorcycle", 0);
+    out.rider = it.value("Ragdoll", 0);
+    return out;
+}
+
 struct BareRig {
     Level l = makeLevel();
+    JointIterations iterations = projectJointIterations();
     btDefaultCollisionConfiguration config;
     LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -439,6 +457,10 @@ void BareRig::build() {
             }
             c = std::move(d);
         }
+        // The project's per-layer joint iterations, as the engine applies them (by the own body).
+        const Group g = l.bodies[static_cast<size_t>(j.own)].group;
+        const int n = g == Bike ? iterations.bike : g == Rider ? iterations.rider : 0;
+        if (n > 0) c->setOverrideNumSolverIterations(n);
         world.addConstraint(c.get(), true);
         joints.push_back(std::move(c));
     }
