@@ -130,6 +130,8 @@ void BodyTrigger::onTriggerEnter(vt::Collider& other) {
         return;
     }
     if (tag == "Checkpoint" || tag == "stream") return;
+    // The bike picks the stars up; the rider's head passing through one is no crash.
+    if (tag == "star1" || tag == "star2" || tag == "star3") return;
     if (!Motorcycle_Controller::crash)
         vt::log().write("BodyTrigger: the rider touched '" + o.path() + "' (" + tag + ")");
     crashSequence();

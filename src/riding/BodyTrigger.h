@@ -9,6 +9,7 @@
 //   "signalLight" / "greenlight"            the light turns green
 //   "stopper"                               the crash request is cleared
 //   "Checkpoint" "stream"                   nothing
+//   "star1" "star2" "star3"                 nothing (the bike picks stars up)
 //   anything else (ground included)         a crash
 // Collisions that begin with "stopper" (also stops the drive) or "nocrash" clear the crash request.
 //   {"type": "BodyTrigger", "winTextColor": "#ffd24a", "crashTextColor": "#ff5a4a"}
