@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,9 +50,29 @@ void resetGameStatics() {
     levelsave::forgetWritten();
 }
 
-LevelScene::LevelScene(app::Options options) : ctx(std::move(options)) {
+app::Options LevelScene::withContent(app::Options options, std::string& dir) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "vantrel-content-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary directory");
+    dir = tmpl;
+    const fs::path real(VANTREL_CONTENT_DIR);
+    for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != "scenes") fs::create_symlink(e.path(), fs::path(dir) / e.path().filename());
+    fs::create_directory(fs::path(dir) / "scenes");
+    for (const auto& e : fs::directory_iterator(real / "scenes"))
+        if (e.path().filename() != "scene2.json") fs::create_symlink(e.path(), fs::path(dir) / "scenes" / e.path().filename());
+    options.contentDir = dir;
+    return options;
+}
+
+LevelScene::LevelScene(app::Options options) : ctx(withContent(std::move(options), contentDir_)) {
     resetGameStatics();
     in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
+}
+
+LevelScene::~LevelScene() {
+    std::error_code ec;
+    std::filesystem::remove_all(contentDir_, ec);
 }
 
 std::string LevelScene::sceneWith(const std::string& fixture) const {
@@ -70,7 +92,8 @@ std::string LevelScene::load(LevelChoice choice, const std::string& fixture) {
     MainMenu::Currentlives = choice.lives;
     std::string scene = sceneWith(fixture);
     if (scene.empty()) return "fixture or scene2.json unreadable";
-    return ctx.loadJson(scene);
+    std::ofstream(contentDir_ + "/scenes/scene2.json") << scene;
+    return ctx.loadScene("scene2");
 }
 
 GamePlayDesign& LevelScene::level() {

@@ -23,7 +23,10 @@ struct LevelChoice {
 
 class LevelScene {
 public:
+    // A content directory of its own: the real content, with scenes/scene2.json written per load,
+    // so the scene is in the build list and "restart" and "continue" reload it.
     explicit LevelScene(app::Options options = {});
+    ~LevelScene();
 
     // Loads scene2 for `choice`; every LevelsToEnable child holds `fixture` (a file under
     // fixtures/). Returns the loader's error, empty on success.
@@ -39,11 +42,16 @@ public:
     // Panel shown, as the run report names it.
     std::string panel();
 
+private:
+    std::string contentDir_;
+
+public:
     SceneTestContext ctx;
     ScriptedInput* in = nullptr;
 
 private:
     std::string sceneWith(const std::string& fixture) const;
+    static app::Options withContent(app::Options options, std::string& dir);
 };
 
 }  // namespace vt::test

@@ -101,9 +101,10 @@ TEST(LevelAssembly, BuildsOnlyTheChosenLevelAndBike) {
 
 TEST(LevelAssembly, LevelsToEnableFollowsTheLevelFilesPresent) {
     // One child per level file, in order; the generator writes them (make_scene2.py).
-    LevelScene s;
-    ASSERT_EQ(s.ctx.loadScene("scene2"), "");
-    GameObject* levels = s.ctx.find("LevelsToEnable");
+    resetGameStatics();
+    SceneTestContext ctx;
+    ASSERT_EQ(ctx.loadScene("scene2"), "");
+    GameObject* levels = ctx.find("LevelsToEnable");
     ASSERT_NE(levels, nullptr);
     int files = 0;
     while (std::ifstream(std::string(VANTREL_CONTENT_DIR) + "/" + LevelContent::fileFor(files + 1))) ++files;
