@@ -63,9 +63,22 @@ TEST(CommandLine, HeadlessFrameRateSetsTheFrameTime) {
 
 TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
     const char* cases[] = {
-        "--frames",           "--frames -3",     "--frames 12x",      "--fps 0",         "--fps abc",
-        "--scene",            "--scene nowhere", "--scene 999",       "--seed -1",       "--bike 7",
-        "--level 0",          "--bogus",         "--data-dir /nonexistent/vantrel-dir",
+        "--frames",
+        "--frames -3",
+        "--frames 12x",
+        "--fps 0",
+        "--fps abc",
+        "--scene",
+        "--scene nowhere",
+        "--scene 999",
+        "--seed -1",
+        "--bike 7",
+        "--level 0",
+        "--level 999",
+        "--level 999 --bike 2",
+        "--bike -1",
+        "--bogus",
+        "--data-dir /nonexistent/vantrel-dir",
         "--record a --replay b",
     };
     for (const char* c : cases) {
@@ -74,6 +87,35 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
         // One line that names the program.
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c << ": " << r.output;
         EXPECT_EQ(r.output.rfind("vantrel: ", 0), 0u) << c << ": " << r.output;
+    }
+}
+
+TEST(CommandLine, LevelAndBikeStartTheGameplaySceneAsALevelChoice) {
+    struct Case {
+        const char* args;
+        int level, bike, lives;
+    };
+    const Case cases[] = {{"--level 2 --bike 3", 2, 3, 6}, {"--level 1", 1, 0, 3}, {"--bike 6", 1, 6, 9}};
+    for (const Case& c : cases) {
+        std::string dir = tempDir();
+        Result r = run(std::string("--headless --frames 30 ") + c.args + " --data-dir " + dir + " --report " + dir +
+                       "/r.json");
+        ASSERT_EQ(r.status, 0) << c.args << ": " << r.output;
+        std::ifstream in(dir + "/r.json");
+        nlohmann::json j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["scene"]["name"], "scene2") << c.args;
+        EXPECT_EQ(j["scene"]["index"], 2) << c.args;
+        const nlohmann::json& level = j["level"];
+        EXPECT_EQ(level["active"], true) << c.args;
+        EXPECT_EQ(level["number"], c.level) << c.args;
+        EXPECT_EQ(level["bike"], c.bike) << c.args;
+        EXPECT_EQ(level["lives"], c.lives) << c.args;
+        EXPECT_EQ(level["phase"], "countdown") << c.args;
+        EXPECT_EQ(level["panel"], "none") << c.args;
+        EXPECT_EQ(level["timeS"], 0) << c.args;
+        EXPECT_TRUE(level["settings"].is_object()) << c.args;
+        EXPECT_EQ(j["riding"]["bike"], true) << c.args;
+        std::filesystem::remove_all(dir);
     }
 }
 
