@@ -310,7 +310,7 @@ def level03():
     c.flat(60)                           # to 240.6
     c.kicker(5, 1.4)                     # lip at 245.6
     c.flat(40)                           # to 280.6
-    c.star_at(262, 9.0)                  # star 3: high over the jump, with boost
+    c.star_at(258, 8.8)                  # star 3: high over the jump, with boost
     c.landing(270, 8, 1.2)
     c.flat(40)                           # to 320.6
     c.mine(335).mine(338)
