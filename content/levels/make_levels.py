@@ -101,13 +101,27 @@ class Course:
     def gap(self, length, floor=-5.0, water=False):
         """The ground stops: a pit `length` m wide with a floor (or water) `floor` m below."""
         x0, y = self.x, self.y
-        self._add(x0, floor - 1)  # the edge's face
+        self._add(x0, y + floor - 1)  # the edge's face
         name = "Gap %d" % (len(self.strips))
         if water:
             self.place(PIECES + "water", name + " Water", x0, y - 0.4, scale=[length, 1, 1])
         else:
             self.pieces.append(self._floor(name + " Floor", x0, length, y + floor))
         self.strips.append([(x0 + length, floor - 1 + y), (x0 + length, y)])
+        return self
+
+    def loose_bridge(self, count, floor=-5.0):
+        """A pit bridged by `count` loose ground pieces (3 m each) that give way 0.35 s after a
+        wheel lands on them: ride over at speed."""
+        x0, y = self.x, self.y
+        self.gap(3.0 * count, floor)
+        for i in range(count):
+            self.place(TRACK + "loose_piece", "Loose %d at %d" % (i + 1, x0), x0 + 1.5 + 3 * i, y - 0.15,
+                       group="Loose Ground")
+        return self
+
+    def signal_light(self, at):
+        self.place(PIECES + "signal_light", "Signal Light at %d" % at, at, self.ground_at(at) + 4.2, group="Signals")
         return self
 
     def _floor(self, name, x0, length, y):
@@ -325,7 +339,76 @@ def level03():
     return c
 
 
-LEVELS = [level01, level02, level03]
+def level04():
+    c = Course(4, "loose ground over a pit, a checkpoint, a hill to ride slowly", "meadow")
+    c.prop("windmill", 25, -13)
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1: on the way
+    c.signal(100)
+    c.flat(50)                           # to 120
+    x = c.x
+    c.loose_bridge(5)                    # 120-135: keep the speed up
+    c.star(x + 7.5, 1.0)                 # star 2: on the bridge
+    c.flat(60)                           # to 195
+    c.signal_light(180)
+    c.place(PIECES + "hill", "Big Hill", c.x, c.y, scale=[34, 4.0, 1], group="Ramps")
+    c.star(c.x + 17, 4.0 + 1.0)          # star 3: on the crest; at speed the hill throws the bike over it
+    c.flat(80)                           # to 275
+    c.prop("watcher", 250, -4.5)
+    c.signal(290)
+    c.bumps(50, 1.0, 4)                  # to 325
+    c.flat(40)                           # to 365
+    x = c.x
+    c.loose_bridge(3)                    # 365-374
+    c.flat(60)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(70)
+    c.prop("spinner", c.x - 30, -4.5)
+    c.place(PIECES + "hill", "Last Hill", c.x, c.y, scale=[28, 3.0, 1], group="Ramps")
+    c.flat(60)
+    c.loose_bridge(4)
+    c.flat(70)
+    c.finish()
+    return c
+
+
+def level05():
+    c = Course(5, "through the pipe, over the push-back zone", "meadow")
+    c.prop("spinner", 20, -5)
+    c.flat(90)
+    c.place(TRACK + "pipe", "Pipe", 70, 1.6, group="Zones")
+    c.star(70, 1.0)                      # star 1: inside the pipe
+    c.signal(110)
+    c.flat(60)                           # to 150
+    c.kicker(5, 1.4)                     # lip at 155
+    c.flat(50)                           # to 200
+    c.place(TRACK + "fan2", "Push Back", 172, c.ground_at(172) + 2, group="Zones")
+    c.star(172, 6.5)                     # star 2: over the push-back zone
+    c.landing(182, 10, 1.6)
+    c.flat(40)                           # to 240
+    c.mine(255).mine(258)
+    c.kicker(3, 0.6, "Kicker over the mines")   # lip at 243
+    c.flat(50)                           # to 290
+    c.signal_light(300)
+    c.flat(30)                           # to 320
+    c.table(c.x, 40, 2.0)
+    c.star(c.x + 20, 2.0 + 0.9)          # star 3: on the table (slow down)
+    c.flat(80)                           # to 400
+    c.signal(420)
+    c.bumps(40, 0.9, 3)
+    c.flat(50)
+    c.place(TRACK + "pipe", "Pipe 2", c.x - 20, 1.6, group="Zones")
+    c.flat(30)
+    c.kicker(5, 1.2)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Push Back 2", c.x - 32, c.ground_at(c.x - 32) + 2, group="Zones")
+    c.landing(c.x - 22, 10, 1.4)
+    c.flat(60)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05]
 
 
 def preview_scene(level, trace):
