@@ -120,6 +120,17 @@ class Course:
                        group="Loose Ground")
         return self
 
+    def jump_gap(self, width, kick=(5, 1.4), land=(10, 1.6), water=False):
+        """A kicker, 3 m of ground after its lip, a pit `width` m wide and a landing ramp whose top
+        stands at the far edge. Returns the x of the pit's middle."""
+        self.kicker(*kick)
+        self.flat(kick[0] + 3)
+        mid = self.x + width / 2
+        self.gap(width, water=water)
+        self.landing(self.x, land[0], land[1])
+        self.flat(land[0] + 4)
+        return mid
+
     def signal_light(self, at):
         self.place(PIECES + "signal_light", "Signal Light at %d" % at, at, self.ground_at(at) + 4.2, group="Signals")
         return self
@@ -408,7 +419,103 @@ def level05():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05]
+def level06():
+    c = Course(6, "the farm: the first gap, a hut and a walker by the road", "farm")
+    c.prop("walker", 8, -5)
+    c.prop("windmill", 40, -14)
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    mid = c.jump_gap(10)                 # 80: the first gap, 10 m
+    c.star_at(mid, 4.5)                  # star 2: over the gap
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.place(PIECES + "hut", "Hut", c.x + 20, c.y, group="Huts")
+    c.flat(60)
+    c.bumps(40, 1.0, 2)
+    c.flat(30)
+    c.signal_light(c.x - 10)
+    mid = c.jump_gap(14)
+    c.flat(60)
+    c.place(PIECES + "hut", "Hut 2", c.x - 30, c.y, group="Huts")
+    c.table(c.x, 46, 2.2)
+    c.star(c.x + 23, 2.2 + 0.9)          # star 3: on the table, slow
+    c.flat(60)
+    c.signal(c.x - 30)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(50)
+    c.jump_gap(8, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level07():
+    c = Course(7, "up on the plateau, over its gap, down the far side", "farm")
+    c.prop("windmill", 30, -15)
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.slope(40, 6)                       # 60-100: up to the plateau
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(12, kick=(5, 1.2), land=(10, 1.4))
+    c.star_at(mid, c.y + 5.0)            # star 2: over the plateau's gap
+    c.flat(30)
+    c.loose_bridge(4)
+    c.flat(40)
+    c.slope(40, -6)                      # down again
+    c.flat(40)
+    c.kicker(3, 0.6, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 12)
+    c.flat(60)
+    c.signal(c.x - 30)
+    c.slope(30, 3).flat(20)
+    c.kicker(3, 0.5, "Kicker over the step's gap")
+    c.flat(6)
+    x = c.x
+    c.gap(7)
+    c.star_at(x + 3.5, c.y + 3.2)        # star 3: over the step's gap, for a jump that is not too flat
+    c.flat(20).slope(30, -3)
+    c.flat(50)
+    c.prop("watcher", c.x - 30, -4.5)
+    c.bumps(40, 0.8, 3)
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level08():
+    c = Course(8, "the long jump: a lift zone over a wide pit", "farm")
+    c.prop("spinner", 15, -5)
+    c.flat(80)
+    c.star(50, 1.0)                      # star 1
+    c.signal(70)
+    mid = c.jump_gap(12)
+    c.flat(50)
+    c.place(PIECES + "hut", "Hut", c.x - 25, c.y, group="Huts")
+    c.flat(40)
+    c.kicker(6, 1.8)                     # the long jump
+    c.flat(9)
+    x = c.x
+    c.gap(30)
+    c.place(PIECES + "fan", "Fan", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 15, 7.0)               # star 2: in the lift zone over the pit
+    c.landing(c.x, 12, 2.0)
+    c.flat(60)
+    c.signal(c.x - 30)
+    c.kicker(4, 0.9, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11)
+    c.flat(50)
+    c.signal_light(c.x - 20)
+    c.place(PIECES + "hill", "Hill", c.x, c.y, scale=[30, 3.5, 1], group="Ramps")
+    c.star(c.x + 15, 3.5 + 1.0)          # star 3: on the crest, slowly
+    c.flat(80)
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(60)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08]
 
 
 def preview_scene(level, trace):
