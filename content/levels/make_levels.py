@@ -131,6 +131,16 @@ class Course:
         self.flat(land[0] + 4)
         return mid
 
+    def ferry(self, length=40.6, speed=6, name="Ferry"):
+        """Water `length` m wide with a ferry at the near quay that takes the bike over once it
+        is on board (deck 8 m, level with the ground). Returns the quay's x."""
+        quay = self.x
+        travel = length - 8.2
+        self.place(PIECES + "vehicle", name, quay + 4.1, self.y, group="Vehicles",
+                   overrides={".": {"WaypointMover": {"waypoints": [[r(travel), 0, 0]], "speed": speed}}})
+        self.gap(length, water=True)
+        return quay
+
     def signal_light(self, at):
         self.place(PIECES + "signal_light", "Signal Light at %d" % at, at, self.ground_at(at) + 4.2, group="Signals")
         return self
@@ -515,7 +525,84 @@ def level08():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08]
+def level09():
+    c = Course(9, "the beach: a ferry, a water jump and a geyser", "beach")
+    c.prop("watcher", 20, -5)
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry()                     # 100: slow down before the quay, hold the brake on board
+    c.place(PIECES + "geyser", "Geyser", quay + 14, -0.4, -2.8, group="Props")
+    c.place(PIECES + "crate", "Crate", quay + 30, 3, -2.0, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.bumps(60, 1.4, 3)                  # dunes
+    c.flat(40)
+    mid = c.jump_gap(14, water=True)     # a water jump
+    c.star_at(mid, 5.0)                  # star 2: over the water jump
+    c.flat(40)
+    c.signal_light(c.x - 20)
+    c.place(PIECES + "hill", "Dune", c.x, c.y, scale=[34, 4.0, 1], group="Ramps")
+    c.star(c.x + 17, 4.0 + 1.0)          # star 3: on the dune's crest, slowly
+    c.flat(70)
+    c.bumps(50, 1.0, 3)
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level10():
+    c = Course(10, "the beach: dunes, two water jumps and mines on the sand", "beach")
+    c.prop("spinner", 15, -5)
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.bumps(80, 1.6, 4)                  # dunes
+    c.flat(40)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(12, water=True)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.star_at(c.x + 11, 4.6)             # star 2: over the mines
+    c.flat(50)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(18, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.star_at(mid, 8.0)                  # star 3: high over the wide water jump: boost
+    c.flat(60)
+    c.signal_light(c.x - 30)
+    c.bumps(60, 1.2, 3)
+    c.flat(80)
+    c.finish()
+    return c
+
+
+def level11():
+    c = Course(11, "the pier: a long ferry, loose planks and a lift zone", "beach")
+    c.flat(100)
+    c.star(40, 1.0)                      # star 1
+    quay = c.ferry(length=60.6, speed=7)
+    c.star_at(quay + 40, 1.0)            # star 2: on board, half way over
+    c.place(PIECES + "geyser", "Geyser", quay + 25, -0.4, -2.8, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(5)
+    c.flat(40)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(28, water=True)
+    c.place(PIECES + "fan", "Fan", x + 14, 3, group="Zones")
+    c.star_at(x + 14, 8.5)               # star 3: high in the lift zone over the water
+    c.landing(c.x, 12, 2.0)
+    c.flat(60)
+    c.signal_light(c.x - 20)
+    c.bumps(60, 1.0, 3)
+    c.flat(70)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11]
 
 
 def preview_scene(level, trace):
