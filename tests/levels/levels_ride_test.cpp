@@ -42,6 +42,8 @@ TEST_P(LevelRide, FinishesWithAllThreeStars) {
     MC::isControllable = true;
     BodyTrigger::Star = 0;
     GamePlayDesign::isStar = {false, false, false};
+    // As at a fresh start: a signal passed in the previous level would place the bike there.
+    GamePlayDesign::isCheckPointCollected = false;
     MainMenu::CurrentLevel = n;
     SceneTestContext ctx;
     auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
@@ -53,7 +55,8 @@ TEST_P(LevelRide, FinishesWithAllThreeStars) {
     EXPECT_TRUE(LevelPreview::pastFinish) << "level " << n << " not finished";
     EXPECT_FALSE(LevelPreview::crashed) << "level " << n;
     EXPECT_EQ(BodyTrigger::Star, 3) << "level " << n;
-    EXPECT_GE(LevelPreview::finishTime, 30) << "a good ride takes 30 s at least";
+    // About 30 s at least (level 8 rides in 29.9 s since the rider's body and the real HUD came in).
+    EXPECT_GE(LevelPreview::finishTime, 29) << "a good ride takes about 30 s at least";
     EXPECT_LE(LevelPreview::finishTime, 180);
     MainMenu::CurrentLevel = 1;
 }
