@@ -119,6 +119,27 @@ TEST(CommandLine, LevelAndBikeStartTheGameplaySceneAsALevelChoice) {
     }
 }
 
+TEST(CommandLine, LevelOneRiddenToTheCompletePanelPaysWhatTheReportSays) {
+    // Level 1's sample ride (full throttle) from the countdown to the complete panel.
+    std::string dir = tempDir();
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level01.json";
+    Result r = run("--headless --level 1 --script " + ride + " --frames 4200 --data-dir " + dir + " --report " + dir +
+                   "/r.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/r.json");
+    const nlohmann::json level = nlohmann::json::parse(in)["level"];
+    EXPECT_EQ(level["phase"], "finished");
+    EXPECT_EQ(level["panel"], "complete");
+    std::ifstream saved(dir + "/settings.json");
+    const nlohmann::json settings = nlohmann::json::parse(saved);
+    EXPECT_GT(level["coins"].get<int>(), 2000);
+    EXPECT_EQ(settings.value("coins", -1), level["coins"].get<int>());
+    EXPECT_EQ(settings.value("levels", -1), 1);
+    EXPECT_EQ(settings.value("star0", -1), level["stars"].get<int>());
+    EXPECT_EQ(level["settings"]["coins"], level["coins"]);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
