@@ -416,7 +416,11 @@ scene = {
              {"name": "Fireworks", "active": False, "position": [0, 3, 14],
               "components": [{"type": "ParticleSystem", "preset": "fireworks"}]},
              {"name": "Snow", "active": False, "position": [0, 6, 8],
-              "components": [{"type": "ParticleSystem", "preset": "confetti"}]}]},
+              "components": [{"type": "ParticleSystem", "preset": "confetti"}]},
+             # The music, and the crowd heard where the camera is.
+             {"name": "Sound", "components": [
+                 {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": False, "volume": 0.6},
+                 {"type": "MyAudioSettings"}, {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]}]},
         {"name": "LevelCompleteCam", "active": False, "position": [0, 4, -12],
          "components": [{"type": "Camera", "fieldOfView": 50, "depth": 1}]},
         {"name": "Sun", "rotation": [50, -30, 0],
@@ -429,7 +433,6 @@ scene = {
             {"name": "Star Pickup", "components": [{"type": "AudioSource", "clip": "star_pickup", "playOnAwake": False}]},
             {"name": "Explosion", "components": [{"type": "AudioSource", "clip": "explosion", "playOnAwake": False}]}]},
         {"name": "CoinSmoke", "components": [{"type": "ParticleSystem", "preset": "puff"}]},
-        {"name": "Sound", "components": [{"type": "MyAudioSettings"}, {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]},
         {"name": "AdsManager", "components": [{"type": "AdsManager"}]},
         levels,
         bikes,

@@ -5,6 +5,8 @@
 
 #include "LevelTestSupport.h"
 #include "frontend/MainMenu.h"
+#include "frontend/MyAudioSettings.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -89,6 +91,18 @@ TEST(BodyTriggerTags, ACrashIsRequestedOnceAndCancelledByStoppersAndNoCrash) {
     }
     EXPECT_EQ(b.s.bike()->speed, 0.0f);
     EXPECT_TRUE(b.s.ctx.log().contains("stopper"));
+}
+
+TEST(BodyTriggerTags, ACrashSoundsItsThreeSoundsWhileEffectsAreOn) {
+    for (int effects : {1, 0}) {
+        Body b;
+        MyAudioSettings::soundEffects = effects;
+        b.touch("Ground");
+        ASSERT_TRUE(b.body->bonesCrackSC && b.body->hitSC && b.body->oohCrowdSC);
+        for (AudioSource* a : {b.body->bonesCrackSC.get(), b.body->hitSC.get(), b.body->oohCrowdSC.get()})
+            EXPECT_EQ(a->isPlaying(), effects == 1) << a->clip << " with effects " << effects;
+        MyAudioSettings::soundEffects = 1;
+    }
 }
 
 TEST(BodyTriggerTags, FinishAfterACrashIsACrashStill) {
