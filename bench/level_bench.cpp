@@ -41,7 +41,8 @@ struct LevelRig {
         }
         const fs::path real(VANTREL_CONTENT_DIR);
         for (const auto& e : fs::directory_iterator(real))
-            if (e.path().filename() != "scenes") fs::create_symlink(e.path(), fs::path(contentDir) / e.path().filename());
+            if (e.path().filename() != "scenes")
+                fs::create_symlink(e.path(), fs::path(contentDir) / e.path().filename());
         fs::create_directory(fs::path(contentDir) / "scenes");
         for (const auto& e : fs::directory_iterator(real / "scenes"))
             if (e.path().filename() != "scene2.json")
@@ -87,10 +88,10 @@ struct LevelRig {
             if (o.value("name", "") != "LevelsToEnable") continue;
             nlohmann::json children = nlohmann::json::array();
             for (int i = 0; i < levels; ++i)
-                children.push_back({{"name", "Level " + std::to_string(i + 1)},
-                                    {"active", false},
-                                    {"components",
-                                     {{{"type", "LevelContent"}, {"file", LevelContent::fileFor(i % shipped + 1)}}}}});
+                children.push_back(
+                    {{"name", "Level " + std::to_string(i + 1)},
+                     {"active", false},
+                     {"components", {{{"type", "LevelContent"}, {"file", LevelContent::fileFor(i % shipped + 1)}}}}});
             o["children"] = children;
         }
         std::ofstream(fs::path(contentDir) / "scenes" / "scene2.json") << scene.dump();

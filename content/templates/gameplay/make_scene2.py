@@ -153,19 +153,19 @@ pause = panel("LevelPausePanel", "PAUSED", (620, 470), [
     menu_button("Home", "HOME", (0, 130), "home", "#7f8c8d", 300),
 ])
 
-fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 560), [
+fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 470), [
     # 1: lives left
-    {"name": "Lives", "components": [rect("center", (0, -150), (300, 70))], "children": [
+    {"name": "Lives", "components": [rect("center", (0, -105), (300, 70))], "children": [
         {"name": "Heart", "components": [rect("left", (40, 0), (56, 56)),
                                          {"type": "Image", "sprite": "builtin:heart", "color": "#ff5a6a"}]},
         label("Count", "3", "right", (-40, 0), (160, 64), 44, "#ffffff", "MiddleLeft")]},
     # 2: continue (costs a life), 3: watch a video for a life (shown instead when none is left)
-    menu_button("Continue", "CONTINUE", (0, -50), "continue", "#27ae60", 320),
-    button("WatchVideo", "WATCH VIDEO: +1 LIFE", "center", (0, -50), (420, 76), [call("RewardedVideo")],
+    menu_button("Continue", "CONTINUE", (0, -15), "continue", "#27ae60", 320),
+    button("WatchVideo", "WATCH VIDEO: +1 LIFE", "center", (0, -15), (420, 76), [call("RewardedVideo")],
            "#e67e22", 28, active=False),
-    menu_button("Restart", "RESTART", (-130, 60), "restart", "#2e86de", 240),
-    menu_button("Home", "HOME", (130, 60), "home", "#7f8c8d", 240),
-    label("Loading", "", "center", (0, 150), (420, 50), 30, "#ffd24a"),
+    menu_button("Restart", "RESTART", (-130, 90), "restart", "#2e86de", 240),
+    menu_button("Home", "HOME", (130, 90), "home", "#7f8c8d", 240),
+    label("Loading", "", "center", (0, 170), (420, 44), 30, "#ffd24a"),
     # 7: the notice rewardFail shows and "close" hides
     {"name": "Notice", "active": False, "components": [
         rect("center", (0, 0), (620, 300)), {"type": "Panel", "color": [0.12, 0.14, 0.2, 0.98]}],
@@ -174,7 +174,7 @@ fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 560), [
                (560, 140), 30),
          menu_button("Close", "CLOSE", (0, 80), "close", "#7f8c8d", 220)]},
     # 8: asks why the continue is gone
-    button("Why", "?", "topRight", (-24, 24), (64, 64), [call("rewardFail")], "#34495e", 36),
+    button("Why", "?", "center", (300, -185), (60, 60), [call("rewardFail")], "#34495e", 34),
 ])
 
 
@@ -221,7 +221,7 @@ def rating_star(i):
 
 
 rateus = panel("RateUSPanel", "ENJOYING VANTREL?", (720, 480), [
-    label("Ask", "Tap a star to rate this game", "center", (0, -120), (600, 50), 30),
+    label("Ask", "Tap a star to rate this game", "center", (0, -110), (600, 50), 30),
     rating_star(1), rating_star(2), rating_star(3), rating_star(4), rating_star(5),
     button("ThanksBtn", "SEND", "center", (-120, 90), (220, 72), [call("ThanksFtn")], "#27ae60", active=False),
     button("RateUsBtn", "RATE", "center", (-120, 90), (220, 72), [call("RateFtn")], "#27ae60"),
