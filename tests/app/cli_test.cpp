@@ -140,6 +140,26 @@ TEST(CommandLine, LevelOneRiddenToTheCompletePanelPaysWhatTheReportSays) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, ALevelRideRecordedReplaysWithItsLevelAndBike) {
+    std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/a");
+    std::filesystem::create_directories(dir + "/b");
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level02.json";
+    Result rec = run("--headless --level 2 --bike 3 --script " + ride + " --frames 900 --record " + dir +
+                     "/r.replay --data-dir " + dir + "/a --report " + dir + "/a.json");
+    ASSERT_EQ(rec.status, 0) << rec.output;
+    // The replay brings level 2 and bike 3 along; nothing else is given.
+    Result play = run("--headless --replay " + dir + "/r.replay --data-dir " + dir + "/b --report " + dir + "/b.json");
+    ASSERT_EQ(play.status, 0) << play.output;
+    std::ifstream ia(dir + "/a.json"), ib(dir + "/b.json");
+    const nlohmann::json a = nlohmann::json::parse(ia), b = nlohmann::json::parse(ib);
+    EXPECT_EQ(b["level"]["number"], 2);
+    EXPECT_EQ(b["level"]["bike"], 3);
+    EXPECT_EQ(b["level"], a["level"]);
+    EXPECT_EQ(b["riding"]["pose_hash"], a["riding"]["pose_hash"]);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);

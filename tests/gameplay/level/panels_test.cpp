@@ -144,12 +144,17 @@ TEST(GameButtonDesign, HomeAndNextLeaveForTheSplashScene) {
         LevelScene s;
         ASSERT_EQ(s.load(), "");
         s.ctx.runFrames(1);
+        // Left from the pause panel: the splash must not inherit the stopped clock.
+        s.level().LevelPause();
+        s.ctx.runSeconds(0.3);
+        ASSERT_EQ(s.ctx.engine().time().timeScale(), 0.0f);
         GamePlayDesign::isCheckPointCollected = true;
         GamePlayDesign::isStar = {true, true, false};
         BodyTrigger::Star = 2;
         s.level().GameButtonDesign(name);
         s.ctx.runFrames(1);
         EXPECT_EQ(s.ctx.engine().scenes().currentIndex(), 0) << name;
+        EXPECT_EQ(s.ctx.engine().time().timeScale(), 1.0f) << name;
         if (std::string(name) == "next") {
             EXPECT_TRUE(GamePlayDesign::isLevelComplete);
             EXPECT_FALSE(GamePlayDesign::isCheckPointCollected);
@@ -273,6 +278,25 @@ TEST(ResultPanels, OneFailureIsOneFailure) {
     s.ctx.runSeconds(0.5);
     EXPECT_EQ(s.panel(), "fail");
     EXPECT_EQ(s.ctx.engine().service<SettingsStore>()->getInt("counter"), 1);
+}
+
+TEST(ResultPanels, AFinishedLevelIsNotFailedAfterwards) {
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 0, 3}), "");
+    s.runCountdown();
+    BodyTrigger* body = s.ctx.world().findObjectOfType<BodyTrigger>();
+    for (const char* tag : {"Finish", "water"}) {
+        GameObject& o = s.ctx.world().createObject(tag);
+        o.setTag(tag);
+        auto& c = o.addComponent<BoxCollider>();
+        c.isTrigger = true;
+        ContactDispatch::triggerEnter(*body, c);  // the bike rolls on past the line into water
+    }
+    s.level().LevelFail();  // or into a mine
+    s.ctx.runSeconds(4.5);
+    EXPECT_EQ(s.panel(), "complete");
+    EXPECT_FALSE(s.level().failed());
+    EXPECT_EQ(s.ctx.engine().service<SettingsStore>()->getInt("counter"), 0);
 }
 
 TEST(ResultPanels, EveryThirdFailureShowsAnInterstitialAcrossRunsOfTheGame) {
