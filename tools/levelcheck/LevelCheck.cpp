@@ -230,8 +230,9 @@ void checkOverlaps(const std::vector<Solid>& solids, float tolerance, const std:
             float d = prober.penetration(a.shape, a.pose, b.shape, b.pose, &where);
             if (d < -tolerance) {
                 reported.insert(key);
-                auto names = std::minmax(a.piece->path(), b.piece->path());
-                out.push_back(label + ": pieces " + names.first + " and " + names.second + " overlap by " +
+                std::string first = a.piece->path(), second = b.piece->path();
+                if (second < first) std::swap(first, second);
+                out.push_back(label + ": pieces " + first + " and " + second + " overlap by " +
                               fmt2(-d) + " m at x " + fmt1(where.x()) + ", y " + fmt1(where.y()) +
                               " (mark one with MayOverlap if that is meant)");
             }
