@@ -50,7 +50,8 @@ bool hasComponents(const GameObject& o) { return !o.getComponents<vt::Component>
 // folder (no components), the folder's child above it, and so on.
 GameObject* pieceOf(GameObject& o, GameObject& root) {
     std::vector<GameObject*> chain;  // o up to (not including) root
-    for (GameObject* p = &o; p && p != &root; p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
+    for (GameObject* p = &o; p && p != &root;
+         p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
         chain.push_back(p);
     if (chain.empty()) return &root;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -153,7 +154,8 @@ std::vector<Solid> solidsOf(vt::Engine& engine, GameObject& root, const std::set
             pose = r.body->rb->getCenterOfMassTransform() * r.local;
         else
             continue;
-        Solid s{o, pieceOf(*o, root), r.shape.get(), pose, {}, {}, isGround(*o, root, groundLayer), mayOverlap(*o, root)};
+        Solid s{
+            o, pieceOf(*o, root), r.shape.get(), pose, {}, {}, isGround(*o, root, groundLayer), mayOverlap(*o, root)};
         r.shape->getAabb(pose, s.lo, s.hi);
         out.push_back(s);
     }
@@ -232,8 +234,8 @@ void checkOverlaps(const std::vector<Solid>& solids, float tolerance, const std:
                 reported.insert(key);
                 std::string first = a.piece->path(), second = b.piece->path();
                 if (second < first) std::swap(first, second);
-                out.push_back(label + ": pieces " + first + " and " + second + " overlap by " +
-                              fmt2(-d) + " m at x " + fmt1(where.x()) + ", y " + fmt1(where.y()) +
+                out.push_back(label + ": pieces " + first + " and " + second + " overlap by " + fmt2(-d) + " m at x " +
+                              fmt1(where.x()) + ", y " + fmt1(where.y()) +
                               " (mark one with MayOverlap if that is meant)");
             }
         }

@@ -21,8 +21,8 @@
 namespace tools {
 
 struct LevelCheckOptions {
-    std::string contentDir;           // empty: the build's content folder
-    float overlapTolerance = 0.05f;   // m of interpenetration that still counts as touching
+    std::string contentDir;             // empty: the build's content folder
+    float overlapTolerance = 0.05f;     // m of interpenetration that still counts as touching
     float spawnGroundTolerance = 0.1f;  // m between y = 0 and the ground under the wheels
 };
 

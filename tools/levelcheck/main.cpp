@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) {
             options.contentDir = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("vantrel_levelcheck [--content DIR] [FILE...]\n"
-                      "Checks each level file (default: every content/levels/level*.json).");
+            std::puts(
+                "vantrel_levelcheck [--content DIR] [FILE...]\n"
+                "Checks each level file (default: every content/levels/level*.json).");
             return 0;
         } else if (argv[i][0] == '-') {
             std::fprintf(stderr, "vantrel_levelcheck: unknown option '%s'\n", argv[i]);
