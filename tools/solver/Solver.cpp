@@ -298,4 +298,55 @@ bool writeProof(const RideTarget& target, const Plan& plan, const SolverOptions&
     return false;
 }
 
+bool rideReplay(const RideTarget& target, const std::string& path, Outcome& out, std::string& error) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error = "cannot start the replay ride";
+        return false;
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Outcome o;
+        std::string err;
+        auto replay = app::readReplay(path, err);
+        Ride ride;
+        if (replay && ride.startReplay(target, *replay, err)) {
+            while (ride.stepReplay()) {
+                RideStatus s = ride.status();
+                o.maxX = std::max(o.maxX, s.x);
+                o.stars = s.stars;
+                o.endFrame = s.frames;
+                if (s.failed) o.failed = true;
+                if (s.finished && !o.failed) o.finished = true;
+            }
+        } else {
+            o.broken = true;
+        }
+        char msg[256] = {};
+        std::snprintf(msg, sizeof msg, "%s", err.c_str());
+        bool ok = write(fds[1], &o, sizeof o) == static_cast<ssize_t>(sizeof o) &&
+                  write(fds[1], msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
+        close(fds[1]);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        error = "cannot start the replay ride";
+        return false;
+    }
+    char msg[256] = {};
+    bool got = readAll(fds[0], &out, sizeof out) && readAll(fds[0], msg, sizeof msg);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got || out.broken) {
+        error = got && msg[0] ? msg : "the replay ride stopped unexpectedly";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tools

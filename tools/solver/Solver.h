@@ -69,4 +69,8 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options);
 bool writeProof(const RideTarget& target, const Plan& plan, const SolverOptions& options, const std::string& path,
                 std::string& error);
 
+// Plays a replay file on the target in its own process; false with a one-line error when it cannot
+// be played. `out` says how the ride went (finished, failed, stars, furthest x).
+bool rideReplay(const RideTarget& target, const std::string& path, Outcome& out, std::string& error);
+
 }  // namespace tools

@@ -1,11 +1,12 @@
 // The level checker on every shipped level, on a small good fixture and on one broken copy of it
 // per rule (each caught with exactly one line that names the level).
+#include "LevelCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
-#include "LevelCheck.h"
 #include "LevelFiles.h"
 #include "SceneTestContext.h"
 
@@ -72,18 +73,36 @@ const Broken kBroken[] = {
      },
      "2 objects tagged \"Finish\""},
     {"BikeInTheLevel",
-     [](Json& l) { l["children"].push_back({{"name", "Stray Bike"}, {"tag", "BikeBody"}, {"position", {5, 3, 0}}}); },
+     [](Json& l) {
+         l["children"].push_back({{"name", "Stray Bike"}, {"tag", "BikeBody"}, {"position", {5, 3, 0}}});
+     },
      "the bike is not part of a level"},
-    {"StarWithoutTrigger",
-     [](Json& l) { child(l, "Star 1")["components"][0]["isTrigger"] = false; }, "has no trigger collider"},
-    {"StarBehindTheSpawn", [](Json& l) { child(l, "Star 1")["position"] = {-6, 1, 0}; }, "not ahead of the spawn"},
-    {"StarPastTheFinish", [](Json& l) { child(l, "Star 3")["position"] = {95, 1, 0}; }, "not before the finish"},
-    {"SignalPastTheFinish", [](Json& l) { child(l, "Signal")["position"] = {92, 0, 0}; },
+    {"StarWithoutTrigger", [](Json& l) { child(l, "Star 1")["components"][0]["isTrigger"] = false; },
+     "has no trigger collider"},
+    {"StarBehindTheSpawn",
+     [](Json& l) {
+         child(l, "Star 1")["position"] = {-6, 1, 0};
+     },
+     "not ahead of the spawn"},
+    {"StarPastTheFinish",
+     [](Json& l) {
+         child(l, "Star 3")["position"] = {95, 1, 0};
+     },
+     "not before the finish"},
+    {"SignalPastTheFinish",
+     [](Json& l) {
+         child(l, "Signal")["position"] = {92, 0, 0};
+     },
      "not between the spawn and the finish"},
-    {"KickerSunkIntoTheTable", [](Json& l) { child(l, "Kicker")["position"] = {28.5, 0.6, 0}; },
+    {"KickerSunkIntoTheTable",
+     [](Json& l) {
+         child(l, "Kicker")["position"] = {28.5, 0.6, 0};
+     },
      "pieces Small Level/Kicker and Small Level/Table overlap"},
     {"CratesInsideEachOtherInAFolder",
-     [](Json& l) { child(l, "Props")["children"][1]["position"] = {60.5, 0.5, 0}; },
+     [](Json& l) {
+         child(l, "Props")["children"][1]["position"] = {60.5, 0.5, 0};
+     },
      "pieces Small Level/Props/Crate A and Small Level/Props/Crate B overlap"},
     {"SomethingStandingOnTheSpawn",
      [](Json& l) {
@@ -92,11 +111,20 @@ const Broken kBroken[] = {
                                   {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
      },
      "the spawn at the origin is blocked by Small Level/Rock"},
-    {"NoGroundUnderTheSpawn", [](Json& l) { child(l, "Ground")["position"] = {62, -0.5, 0}; },
+    {"NoGroundUnderTheSpawn",
+     [](Json& l) {
+         child(l, "Ground")["position"] = {62, -0.5, 0};
+     },
      "no ground under the spawn"},
-    {"GroundBelowTheSpawn", [](Json& l) { child(l, "Ground")["position"] = {40, -0.9, 0}; }, "is at y -0.40"},
+    {"GroundBelowTheSpawn",
+     [](Json& l) {
+         child(l, "Ground")["position"] = {40, -0.9, 0};
+     },
+     "is at y -0.40"},
     {"MissingTemplate",
-     [](Json& l) { l["children"].push_back({{"name", "Lost"}, {"template", "templates/pieces/no_such_piece.json"}}); },
+     [](Json& l) {
+         l["children"].push_back({{"name", "Lost"}, {"template", "templates/pieces/no_such_piece.json"}});
+     },
      "templates/pieces/no_such_piece.json"},
 };
 
