@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "HeadlessWorld.h"
 
@@ -36,6 +37,28 @@ std::string proofPath(const std::string& contentDir, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.replay", level);
     return (fs::path(contentRoot(contentDir)) / "replays" / "levels" / name).string();
+}
+
+bool levelEntry(const std::string& file, const std::string& contentDir, vt::Json& entry, std::string& error) {
+    std::error_code ec;
+    const fs::path content = fs::weakly_canonical(contentRoot(contentDir), ec);
+    const fs::path full = fs::weakly_canonical(fs::absolute(file), ec);
+    if (!fs::exists(full)) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    const fs::path rel = full.lexically_relative(content);
+    if (!rel.empty() && *rel.begin() != "..") {
+        entry = vt::Json{{"name", full.stem().string()}, {"template", rel.generic_string()}};
+        return true;
+    }
+    std::ifstream in(full);
+    entry = vt::Json::parse(in, nullptr, false);
+    if (entry.is_discarded() || !entry.is_object()) {
+        error = file + ": not a JSON object";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tools

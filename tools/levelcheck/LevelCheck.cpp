@@ -11,6 +11,7 @@
 #include <set>
 
 #include "HeadlessWorld.h"
+#include "LevelFiles.h"
 #include "gameplay/MayOverlap.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -307,19 +308,10 @@ std::vector<std::string> checkEntry(const vt::Json& entry, const std::string& la
 }  // namespace
 
 std::vector<std::string> checkLevelFile(const std::string& file, const LevelCheckOptions& options) {
-    std::error_code ec;
-    const fs::path content = fs::weakly_canonical(contentRoot(options.contentDir), ec);
-    const fs::path full = fs::weakly_canonical(fs::absolute(file), ec);
-    if (!fs::exists(full)) return {file + ": cannot be read"};
-    fs::path rel = full.lexically_relative(content);
-    if (!rel.empty() && *rel.begin() != "..") {
-        // Inside content/: exactly as the level scene builds it, as a template.
-        return checkEntry(vt::Json{{"name", full.stem().string()}, {"template", rel.generic_string()}}, file, options);
-    }
-    std::ifstream in(full);
-    vt::Json j = vt::Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return {file + ": not a JSON object"};
-    return checkLevelJson(j, file, options);
+    vt::Json entry;
+    std::string error;
+    if (!levelEntry(file, options.contentDir, entry, error)) return {error};
+    return checkEntry(entry, file, options);
 }
 
 std::vector<std::string> checkLevelJson(const vt::Json& level, const std::string& label,

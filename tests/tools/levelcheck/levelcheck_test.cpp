@@ -77,7 +77,7 @@ const Broken kBroken[] = {
          l["children"].push_back({{"name", "Stray Bike"}, {"tag", "BikeBody"}, {"position", {5, 3, 0}}});
      },
      "the bike is not part of a level"},
-    {"StarWithoutTrigger", [](Json& l) { child(l, "Star 1")["components"][0]["isTrigger"] = false; },
+    {"StarWithoutTrigger", [](Json& l) { child(l, "Star 1")["components"][1]["isTrigger"] = false; },
      "has no trigger collider"},
     {"StarBehindTheSpawn",
      [](Json& l) {
