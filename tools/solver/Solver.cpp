@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,15 @@ Plan mutate(const Plan& best, long long focus, int stagnation, std::mt19937_64& 
     return p;
 }
 
+long long firstDifference(const Plan& a, const Plan& b) {
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t ca = k < a.size() ? a[k] : kDefault, cb = k < b.size() ? b[k] : kDefault;
+        if (ca != cb) return static_cast<long long>(k);
+    }
+    return static_cast<long long>(n);
+}
+
 }  // namespace
 
 std::uint8_t controlsAt(const Plan& plan, long long frame, int segmentFrames) {
@@ -80,20 +90,18 @@ std::uint8_t controlsAt(const Plan& plan, long long frame, int segmentFrames) {
     return k < static_cast<long long>(plan.size()) ? plan[static_cast<std::size_t>(k)] : kDefault;
 }
 
-Outcome ridePlan(const RideTarget& target, const Plan& plan, const SolverOptions& options, std::string* error) {
-    Outcome o;
-    Ride ride;
-    std::string err;
-    if (!ride.start(target, err)) {
-        if (error) *error = err;
-        o.failed = o.broken = true;
-        return o;
-    }
-    const long long maxFrames = framesOf(options.maxRideSeconds);
+bool RideLoop::begin(const RideTarget& target, std::string& error) {
+    if (ride.start(target, error)) return true;
+    o.failed = o.broken = true;
+    over = true;
+    return false;
+}
+
+void RideLoop::advance(const Plan& plan, long long untilFrame, const SolverOptions& options) {
     const long long stuckFrames = framesOf(options.stuckSeconds);
-    float progressX = -1e30f;
-    long long lastProgress = 0;
-    for (long long f = 0; f < maxFrames; ++f) {
+    untilFrame = std::min(untilFrame, framesOf(options.maxRideSeconds));
+    for (; !over && frame < untilFrame; ++frame) {
+        const long long f = frame;
         ride.step(controlsAt(plan, f, options.segmentFrames));
         RideStatus s = ride.status();
         if (options.trace && f % 30 == 0)
@@ -104,21 +112,28 @@ Outcome ridePlan(const RideTarget& target, const Plan& plan, const SolverOptions
         o.stars = s.stars;
         o.maxX = std::max(o.maxX, s.x);
         if (s.finished) {
-            o.finished = true;
-            break;
-        }
-        if (s.failed) {
-            o.failed = true;
-            break;
-        }
-        if (s.x > progressX + 0.25f) {
+            o.finished = over = true;
+        } else if (s.failed) {
+            o.failed = over = true;
+        } else if (s.x > progressX + 0.25f) {
             progressX = s.x;
             lastProgress = f;
         } else if (f - lastProgress > stuckFrames) {
-            break;
+            over = true;
         }
     }
-    return o;
+    if (frame >= framesOf(options.maxRideSeconds)) over = true;
+}
+
+Outcome ridePlan(const RideTarget& target, const Plan& plan, const SolverOptions& options, std::string* error) {
+    RideLoop loop;
+    std::string err;
+    if (!loop.begin(target, err)) {
+        if (error) *error = err;
+        return loop.o;
+    }
+    loop.advance(plan, framesOf(options.maxRideSeconds), options);
+    return loop.o;
 }
 
 double score(const Outcome& o, bool wantStars) {
@@ -128,8 +143,65 @@ double score(const Outcome& o, bool wantStars) {
     return stars * 1e3 + o.maxX + 1e-6 * static_cast<double>(o.endFrame);
 }
 
+namespace {
+
+// Every plan shares its first `prefixFrames` frames of controls: one process rides them once and
+// forks a child per plan from there, so a long course is not ridden from the start every time.
+// Forked children continue the very same simulation, so the outcomes equal fresh rides.
+std::vector<Outcome> rideFromSharedPrefix(const RideTarget& target, const std::vector<Plan>& plans,
+                                          long long prefixFrames, const SolverOptions& options, std::string* errorOut) {
+    std::vector<Outcome> out(plans.size());
+    std::vector<std::array<int, 2>> pipes(plans.size());
+    for (auto& p : pipes)
+        if (pipe(p.data()) != 0) {
+            for (Outcome& o : out) o.failed = o.broken = true;
+            return out;
+        }
+    std::fflush(nullptr);
+    pid_t zygote = fork();
+    if (zygote == 0) {
+        for (auto& p : pipes) close(p[0]);
+        RideLoop loop;
+        std::string err;
+        loop.begin(target, err);
+        loop.advance(plans[0], prefixFrames, options);
+        const std::size_t jobs = static_cast<std::size_t>(std::max(1, options.jobs));
+        std::size_t running = 0;
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            if (running >= jobs && wait(nullptr) > 0) --running;
+            pid_t pid = fork();
+            if (pid == 0) {
+                loop.advance(plans[i], framesOf(options.maxRideSeconds), options);
+                char msg[256] = {};
+                std::snprintf(msg, sizeof msg, "%s", err.c_str());
+                bool ok = write(pipes[i][1], &loop.o, sizeof loop.o) == static_cast<ssize_t>(sizeof loop.o) &&
+                          write(pipes[i][1], msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
+                _exit(ok ? 0 : 1);
+            }
+            if (pid > 0) ++running;
+        }
+        while (running > 0 && wait(nullptr) > 0) --running;
+        _exit(0);
+    }
+    for (auto& p : pipes) close(p[1]);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        char msg[256] = {};
+        if (zygote < 0 || !readAll(pipes[i][0], &out[i], sizeof out[i]) || !readAll(pipes[i][0], msg, sizeof msg)) {
+            out[i] = Outcome{};
+            out[i].failed = out[i].broken = true;
+        }
+        if (msg[0] && errorOut && errorOut->empty()) *errorOut = msg;
+        close(pipes[i][0]);
+    }
+    if (zygote > 0) waitpid(zygote, nullptr, 0);
+    return out;
+}
+
+}  // namespace
+
 std::vector<Outcome> rideAll(const RideTarget& target, const std::vector<Plan>& plans, const SolverOptions& options,
-                             std::string* errorOut) {
+                             std::string* errorOut, long long prefixFrames) {
+    if (prefixFrames > 0 && !plans.empty()) return rideFromSharedPrefix(target, plans, prefixFrames, options, errorOut);
     std::vector<Outcome> out(plans.size());
     std::map<pid_t, std::pair<std::size_t, int>> running;  // pid -> (plan, read end)
     std::size_t next = 0;
@@ -210,7 +282,10 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options) {
                                         : endSegment;
             plans.push_back(mutate(r.plan, focus, stagnation, rng));
         }
-        auto outcomes = rideAll(target, plans, options);
+        // The frames every candidate rides alike (and the best ride was still going through).
+        long long same = r.outcome.endFrame;
+        for (const Plan& p : plans) same = std::min(same, firstDifference(p, r.plan) * options.segmentFrames);
+        auto outcomes = rideAll(target, plans, options, nullptr, same > 60 ? same : 0);
         r.evaluations += static_cast<long long>(plans.size());
         std::size_t pick = outcomes.size();
         double pickScore = best;

@@ -4,9 +4,11 @@
 //
 // Search: a (1 + lambda) evolution that mutates the segments just before where the best ride so
 // far failed (crash, fall, stuck) and keeps a child only when it rides further, or finishes
-// sooner or with more stars. Each candidate is ridden from the start in its own forked process
-// (the game keeps class-wide state, so one ride per process), up to `jobs` at once. Candidates
-// are made and ranked in a fixed order, so the result depends on the seed only, never on timing.
+// sooner or with more stars. Each candidate rides in its own forked process (the game keeps
+// class-wide state, so one ride per process), up to `jobs` at once; the frames that all
+// candidates of a generation ride alike are ridden once, by a process that then forks one child
+// per candidate. Candidates are made and ranked in a fixed order, so the result depends on the
+// seed only, never on timing or the number of processes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +51,19 @@ struct SolverResult {
     std::string error;
 };
 
+// A ride that can be stopped at a frame and continued (also in a forked copy of the process).
+struct RideLoop {
+    Ride ride;
+    Outcome o;
+    float progressX = -1e30f;
+    long long lastProgress = 0;
+    long long frame = 0;  // the next frame to ride
+    bool over = false;
+    bool begin(const RideTarget& target, std::string& error);
+    // Rides frames until `untilFrame` (exclusive) or the end of the ride.
+    void advance(const Plan& plan, long long untilFrame, const SolverOptions& options);
+};
+
 // The controls of frame f under a plan.
 std::uint8_t controlsAt(const Plan& plan, long long frame, int segmentFrames);
 // Rides one plan in this process (fresh class-wide state is the caller's business).
@@ -58,9 +73,10 @@ Outcome ridePlan(const RideTarget& target, const Plan& plan, const SolverOptions
 // that does not finish counts its furthest x.
 double score(const Outcome& o, bool wantStars);
 // Rides every plan in its own process, `jobs` at a time; outcomes in the plans' order.
-// The first error line of a ride that could not start goes to errorOut.
+// The first error line of a ride that could not start goes to errorOut. With prefixFrames > 0,
+// every plan has the same controls before that frame: those are ridden once and shared.
 std::vector<Outcome> rideAll(const RideTarget& target, const std::vector<Plan>& plans, const SolverOptions& options,
-                             std::string* errorOut = nullptr);
+                             std::string* errorOut = nullptr, long long prefixFrames = 0);
 
 SolverResult solve(const RideTarget& target, const SolverOptions& options);
 
