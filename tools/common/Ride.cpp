@@ -33,6 +33,13 @@ std::string controlsName(std::uint8_t c) {
     return s.empty() ? "none" : s;
 }
 
+std::uint8_t controlsOf(const vt::InputFrame& frame) {
+    std::uint8_t c = 0;
+    for (const KeyOf& k : kKeys)
+        if (frame.held.test(static_cast<std::size_t>(k.key))) c |= k.bit;
+    return c;
+}
+
 Ride::Ride() = default;
 Ride::~Ride() {
     std::string ignored;

@@ -34,6 +34,8 @@ enum Control : std::uint8_t {
 };
 constexpr int kControlBits = 6;
 std::string controlsName(std::uint8_t c);  // "throttle+back", "none"
+// The controls an input frame holds.
+std::uint8_t controlsOf(const vt::InputFrame& frame);
 
 struct RideTarget {
     std::string contentDir;  // empty: the build's content folder

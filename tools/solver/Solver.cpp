@@ -253,7 +253,7 @@ std::vector<Outcome> rideAll(const RideTarget& target, const std::vector<Plan>& 
     return out;
 }
 
-SolverResult solve(const RideTarget& target, const SolverOptions& options) {
+SolverResult solve(const RideTarget& target, const SolverOptions& options, const Plan* start) {
     SolverResult r;
     std::mt19937_64 rng(options.seed);
     const int lambda = options.lambda > 0 ? options.lambda : std::max(8, 2 * options.jobs);
@@ -261,7 +261,7 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options) {
         if (options.progress) options.progress(line);
     };
 
-    r.plan = Plan(8, kDefault);
+    r.plan = start && !start->empty() ? *start : Plan(8, kDefault);
     std::string firstError;
     r.outcome = rideAll(target, {r.plan}, options, &firstError)[0];
     if (r.outcome.broken) {
@@ -422,6 +422,13 @@ bool rideReplay(const RideTarget& target, const std::string& path, Outcome& out,
         return false;
     }
     return true;
+}
+
+Plan planFromReplay(const app::Replay& replay, int segmentFrames) {
+    Plan p;
+    for (std::size_t f = 0; f < replay.frames.size(); f += static_cast<std::size_t>(segmentFrames))
+        p.push_back(controlsOf(replay.frames[f].input));
+    return p;
 }
 
 }  // namespace tools

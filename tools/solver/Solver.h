@@ -78,7 +78,11 @@ double score(const Outcome& o, bool wantStars);
 std::vector<Outcome> rideAll(const RideTarget& target, const std::vector<Plan>& plans, const SolverOptions& options,
                              std::string* errorOut = nullptr, long long prefixFrames = 0);
 
-SolverResult solve(const RideTarget& target, const SolverOptions& options);
+// Starts from `start` (an earlier proof, say) instead of plain throttle when given.
+SolverResult solve(const RideTarget& target, const SolverOptions& options, const Plan* start = nullptr);
+// The controls a replay holds at the first frame of each segment (exact for the solver's own
+// replays, whose controls only change at segment starts).
+Plan planFromReplay(const app::Replay& replay, int segmentFrames);
 
 // Rides the plan once more in its own process and records it. False with a one-line error (also
 // when the recorded ride does not finish).

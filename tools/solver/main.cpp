@@ -1,11 +1,14 @@
 // vantrel_solve: searches the controls that finish a level and writes its proof replay.
 //   vantrel_solve --level N [--bike B] [--stars] [--jobs J] [--seed S] [--max-rides R] [--out FILE]
 //   vantrel_solve --all [--stars] [--jobs J]      every content/levels/level*.json in turn
+// A level whose proof still finishes keeps it; otherwise the search starts from the old proof
+// (--fresh: from plain throttle). --trace prints every half second of each ride.
 //   vantrel_solve --fixture SCENE.json --out FILE  a scene outside the build list (tests, experiments)
 // Progress goes to stderr, one line per improvement; exit status 1 when a level was not solved.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
     options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     tools::RideTarget base;
     std::vector<int> levels;
-    bool all = false;
+    bool all = false, fresh = false;
     std::string out, fixture;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
         if (a == "--help") {
             std::puts(
                 "vantrel_solve --level N [--bike B] [--stars] [--jobs J] [--seed S] [--max-rides R] [--out FILE]\n"
-                "vantrel_solve --all [--stars] [--jobs J]\n"
+                "vantrel_solve --all [--stars] [--jobs J] [--fresh]\n"
                 "vantrel_solve --fixture SCENE.json --out FILE");
             return 0;
         } else if (a == "--level") {
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
             options.wantStars = true;
         } else if (a == "--trace") {
             options.trace = true;
+        } else if (a == "--fresh") {
+            fresh = true;
         } else if (a == "--all") {
             all = true;
         } else if (a == "--out" && i + 1 < argc) {
@@ -105,7 +110,21 @@ int main(int argc, char** argv) {
     for (auto& [target, path] : jobs) {
         const auto t0 = std::chrono::steady_clock::now();
         std::fprintf(stderr, "%s:\n", target.label.c_str());
-        tools::SolverResult r = tools::solve(target, options);
+        // An earlier proof that still holds is kept; one that no longer does is where the search
+        // starts (after a tuning change most of it is still right).
+        tools::Plan start;
+        if (!fresh && std::filesystem::exists(path)) {
+            tools::Outcome old;
+            std::string error;
+            if (tools::rideReplay(target, path, old, error) && old.finished && (!options.wantStars || old.stars >= 3)) {
+                std::printf("%s: %s still finishes (%.1f s, %d stars); kept\n", target.label.c_str(), path.c_str(),
+                            static_cast<double>(old.endFrame) / 60.0, old.stars);
+                continue;
+            }
+            if (auto replay = app::readReplay(path, error))
+                start = tools::planFromReplay(*replay, options.segmentFrames);
+        }
+        tools::SolverResult r = tools::solve(target, options, &start);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::string error;
         if (!r.found) {
