@@ -520,6 +520,8 @@ def level08():
     c.star(c.x + 15, 3.5 + 1.0)          # star 3: on the crest, slowly
     c.flat(80)
     c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(40)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[30, 0.7, 1], group="Ramps")
     c.flat(60)
     c.finish()
     return c
