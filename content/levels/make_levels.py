@@ -110,11 +110,11 @@ class Course:
         self.strips.append([(x0 + length, floor - 1 + y), (x0 + length, y)])
         return self
 
-    def loose_bridge(self, count, floor=-5.0):
-        """A pit bridged by `count` loose ground pieces (3 m each) that give way 0.35 s after a
-        wheel lands on them: ride over at speed."""
+    def loose_bridge(self, count, floor=-5.0, water=False):
+        """A pit (or water) bridged by `count` loose ground pieces (3 m each) that give way 0.35 s
+        after a wheel lands on them: ride over at speed."""
         x0, y = self.x, self.y
-        self.gap(3.0 * count, floor)
+        self.gap(3.0 * count, floor, water=water)
         for i in range(count):
             self.place(TRACK + "loose_piece", "Loose %d at %d" % (i + 1, x0), x0 + 1.5 + 3 * i, y - 0.15,
                        group="Loose Ground")
@@ -508,7 +508,7 @@ def level08():
     x = c.x
     c.gap(30)
     c.place(PIECES + "fan", "Fan", x + 15, c.ground_at(x - 1) + 3, group="Zones")
-    c.star_at(x + 15, 7.0)               # star 2: in the lift zone over the pit
+    c.star_at(x + 15, 8.2)               # star 2: in the lift zone over the pit
     c.landing(c.x, 12, 2.0)
     c.flat(60)
     c.signal(c.x - 30)
@@ -645,7 +645,7 @@ def level13():
     c.signal(c.x - 10)
     c.place(PIECES + "hut", "Hut", c.x - 20, c.y, group="Huts")
     mid = c.jump_gap(14)
-    c.star_at(mid, c.y + 5.0)            # star 2: over the cliff's gap
+    c.star_at(mid, c.y + 7.0)            # star 2: high over the cliff's gap
     c.flat(30)
     c.slope(50, -8)                      # down to the sea
     c.flat(40)
@@ -693,7 +693,70 @@ def level14():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14]
+def level15():
+    c = Course(15, "the container yard: tables of containers, mines between them", "harbour")
+    c.prop("watcher", 20, -5)
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.table(c.x, 30, 2.6)
+    c.flat(40)
+    c.mine(c.x - 6)
+    c.table(c.x, 36, 3.2)
+    c.star(c.x + 18, 3.2 + 0.9)          # star 2: on the high container, slow down for it
+    c.flat(44)
+    c.signal(c.x - 4)
+    c.kicker(5, 1.4)
+    c.mine(c.x + 10).mine(c.x + 13).mine(c.x + 16)
+    c.flat(50)
+    c.landing(c.x - 30, 10, 1.6)
+    c.signal_light(c.x - 10)
+    c.loose_bridge(5, water=True)
+    c.flat(40)
+    c.table(c.x, 40, 2.0)
+    c.flat(50)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(16, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.0)                  # star 3: high over the dock
+    c.flat(50)
+    c.bumps(40, 0.8, 3)
+    c.flat(70)
+    c.finish()
+    return c
+
+
+def level16():
+    c = Course(16, "the pier: loose planks over the water and a geyser under the jump", "harbour")
+    c.prop("spinner", 15, -5)
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.loose_bridge(4, water=True)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(14, water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.star_at(mid, 5.0)                  # star 2: over the water jump
+    c.flat(30)
+    c.loose_bridge(6, water=True)
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.signal_light(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 15, 3, group="Zones")
+    c.star_at(x + 15, 8.0)               # star 3: high over the water
+    c.landing(c.x, 12, 2.0)
+    c.flat(50)
+    c.signal(c.x - 20)
+    c.bumps(50, 1.0, 3)
+    c.flat(80)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16]
 
 
 def preview_scene(level, trace):
