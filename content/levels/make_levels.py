@@ -700,7 +700,6 @@ def level15():
     c.star(40, 1.0)                      # star 1
     c.table(c.x, 30, 2.6)
     c.flat(40)
-    c.mine(c.x - 6)
     c.table(c.x, 36, 3.2)
     c.star(c.x + 18, 3.2 + 0.9)          # star 2: on the high container, slow down for it
     c.flat(44)
@@ -720,6 +719,8 @@ def level15():
     c.flat(50)
     c.bumps(40, 0.8, 3)
     c.flat(70)
+    c.place(PIECES + "rollers", "Last Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(60)
     c.finish()
     return c
 
@@ -734,7 +735,7 @@ def level16():
     c.signal(c.x - 10)
     mid = c.jump_gap(14, water=True)
     c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
-    c.star_at(mid, 5.0)                  # star 2: over the water jump
+    c.star_at(mid, 6.8)                  # star 2: over the water jump
     c.flat(30)
     c.loose_bridge(6, water=True)
     c.flat(40)
@@ -752,6 +753,8 @@ def level16():
     c.signal(c.x - 20)
     c.bumps(50, 1.0, 3)
     c.flat(80)
+    c.place(PIECES + "rollers", "Last Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(60)
     c.finish()
     return c
 
