@@ -204,6 +204,10 @@ class Course:
         return self
 
     def finish(self, runout=40):
+        # The home straight: rollers before the line, so even a flat-out ride lasts half a minute.
+        self.flat(30)
+        self.place(PIECES + "rollers", "Home Rollers", self.x, self.y, scale=[36, 0.7, 1], group="Ramps")
+        self.flat(50)
         x = self.x
         self.place(PIECES + "finish", "Finish", x + 4, self.y)
         self.flat(runout)
