@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneManager.h"
+#include "gameplay/GamePlayDesign.h"
 #include "riding/BodyTrigger.h"
 #include "riding/Motorcycle_Controller.h"
 
@@ -149,10 +150,17 @@ RideStatus Ride::status() const {
             s.speed = body->velocity().magnitude();
             s.upsideDown = (body->rotation() * vt::Vec3::up()).y < 0;
         }
-    const bool reached = target_.fixture ? s.x >= finishX_ : BodyTrigger::finish;
-    s.finished = reached && !s.crashed;
-    // A fixture has no rider's-body contacts that crash: lying on its back counts as one.
-    s.failed = s.crashed || s.y < floorY_ || (target_.fixture && s.upsideDown);
+    if (target_.fixture) {
+        // A fixture has no rider's-body contacts that crash: lying on its back counts as one.
+        s.finished = s.x >= finishX_ && !s.crashed;
+        s.failed = s.crashed || s.y < floorY_ || s.upsideDown;
+    } else {
+        // What the run's report says ("level" section), and so what the proof checks.
+        GamePlayDesign* level = GamePlayDesign::Instance();
+        const std::string phase = level ? level->phase() : std::string();
+        s.finished = phase == "finished" && !s.crashed;
+        s.failed = s.crashed || s.y < floorY_ || phase == "failed";
+    }
     return s;
 }
 
