@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "CourseBounds.h"
+#include "gameplay/GamePlayDesign.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneManager.h"
-#include "gameplay/GamePlayDesign.h"
 #include "riding/BodyTrigger.h"
 #include "riding/Motorcycle_Controller.h"
 
@@ -120,13 +121,10 @@ void Ride::step(std::uint8_t controls) {
     if (writer_) writer_->add(static_cast<float>(1.0 / runner_->options().fps), input_->frame());
     auto* physics = engine().service<vt::PhysicsWorld>();
     if (!floorKnown_ && physics && physics->stepCount() > 0) {
-        // The lowest solid thing of the course, once the first step placed the colliders.
+        // 5 m under the lowest solid thing of the course, once the first step placed the colliders.
         floorKnown_ = true;
-        float lowest = 1e30f;
-        physics->forEachColliderShape([&](const vt::ColliderShapeView& v) {
-            if (v.isStatic && !v.isTrigger) lowest = std::min(lowest, v.position.y - v.halfExtents.y);
-        });
-        if (lowest < 1e29f) floorY_ = lowest - 5.0f;
+        const CourseBounds b = courseBounds(engine());
+        if (!b.all.empty()) floorY_ = b.all.y0 - 5.0f;
     }
 }
 
