@@ -29,7 +29,10 @@ bool takesDrags(const Selectable* s) {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), resources_(engine.config().contentDir) {
     engine_.addReportSection("ui", [this] {
-        return nlohmann::json{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+        nlohmann::json j{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+        Button* f = navigator_.focusVisible() ? navigator_.focused() : nullptr;
+        j["focus"] = f ? nlohmann::json(f->gameObject().path()) : nlohmann::json(nullptr);
+        return j;
     });
 }
 
@@ -193,9 +196,14 @@ void UiSystem::route() {
 }
 
 void UiSystem::pollInput() {
+    Input* in = engine_.service<Input>();
+    if (in) {
+        navigator_.poll(*in, engine_.time().unscaledDeltaTime());
+        for (const Touch& t : in->touches())
+            if (t.phase == TouchPhase::Began) navigator_.pointerUsed();
+    }
     // Without a finger on the screen there is nothing to route: no layout pass (headless rides
     // run thousands of frames a second).
-    Input* in = engine_.service<Input>();
     if (pointers_.empty() && (!in || in->touches().empty())) return;
     // Laid out only when a touch begins, ends or scrolls: a thumb resting on a hold button costs
     // next to nothing.
@@ -223,6 +231,7 @@ void UiSystem::buildUi(UiDrawList& out, UiTextureHost* host) {
         for (std::uint32_t i = 0; i < n.graphicCount; ++i)
             nodes_.graphics[n.firstGraphic + i]->paint(painter, n.place.rect, tint);
     }
+    navigator_.paint(out);
     lastQuads_ = out.quads.size() - before;
 }
 

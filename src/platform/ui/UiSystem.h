@@ -20,6 +20,8 @@
 //     non-interactable gets its release at the start of the next frame.
 // Button handlers therefore run in phase 1, before the frame's physics steps and updates, also
 // while the time scale is 0 (paused games keep working buttons).
+// Keys and pads move a focus over the buttons and press them (FocusNavigator.h), in phase 1
+// too, before the touches; a touch hides the focus again.
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@
 #include "platform/core/Object.h"
 #include "platform/loop/EngineSystem.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiLayout.h"
@@ -61,8 +64,10 @@ public:
     // Builds the frame's quads without a renderer (textures stay 0); for tests and tools.
     void buildUi(UiDrawList& out, UiTextureHost* host = nullptr);
     UiResources& resources() { return resources_; }
+    FocusNavigator& navigator() { return navigator_; }
 
 private:
+    friend class FocusNavigator;
     struct Pointer {
         Ref<Selectable> widget;    // took the touch (pressed only when `pressed`)
         Ref<ScrollRect> scroller;  // a list under the touch
@@ -82,6 +87,7 @@ private:
     Engine& engine_;
     UiResources resources_;
     UiNodes nodes_;
+    FocusNavigator navigator_{*this};
     std::map<int, Pointer> pointers_;
     std::optional<Vec2> fixedSize_;
     std::optional<Vec2> hostSize_;
