@@ -32,6 +32,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), resources_(engine.config()
         nlohmann::json j{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
         Button* f = navigator_.focusVisible() ? navigator_.focused() : nullptr;
         j["focus"] = f ? nlohmann::json(f->gameObject().path()) : nlohmann::json(nullptr);
+        if (!notice_.empty()) j["notice"] = notice_;
         return j;
     });
 }
@@ -195,7 +196,16 @@ void UiSystem::route() {
     }
 }
 
+void UiSystem::showNotice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
 void UiSystem::pollInput() {
+    if (!notice_.empty()) {
+        noticeLeft_ -= engine_.time().unscaledDeltaTime();
+        if (noticeLeft_ <= 0) notice_.clear();
+    }
     Input* in = engine_.service<Input>();
     if (in) {
         navigator_.poll(*in, engine_.time().unscaledDeltaTime());
@@ -210,6 +220,25 @@ void UiSystem::pollInput() {
     stale_ = true;
     releaseStale();
     route();
+}
+
+void UiSystem::paintNotice(UiPainter& painter) {
+    if (notice_.empty()) return;
+    if (!noticeText_) {
+        noticeText_ = std::make_unique<Text>();
+        noticeText_->color = {1, 1, 1, 1};
+        noticeText_->wrap = false;
+    }
+    const Vec2 screen = screenSize();
+    const float s = std::max(0.5f, screen.y / 720.0f);
+    noticeText_->text = notice_;
+    noticeText_->fontSize = 28;
+    const UiRect pill{screen.x * 0.5f - 130 * s, screen.y - 120 * s, 260 * s, 56 * s};
+    painter.scale = s;
+    painter.clip = {};
+    painter.spriteOverride = nullptr;
+    painter.rect(pill, {0.05f, 0.07f, 0.1f, 0.85f}, 28 * s);
+    noticeText_->paint(painter, pill, {1, 1, 1, 1});
 }
 
 void UiSystem::buildUi(UiDrawList& out, UiTextureHost& host) {
@@ -232,6 +261,7 @@ void UiSystem::buildUi(UiDrawList& out, UiTextureHost* host) {
             nodes_.graphics[n.firstGraphic + i]->paint(painter, n.place.rect, tint);
     }
     navigator_.paint(out);
+    paintNotice(painter);
     lastQuads_ = out.quads.size() - before;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiResources.h"
 
@@ -65,6 +66,10 @@ public:
     void buildUi(UiDrawList& out, UiTextureHost* host = nullptr);
     UiResources& resources() { return resources_; }
     FocusNavigator& navigator() { return navigator_; }
+    // A short message over everything at the bottom of the screen ("copied"), for `seconds` of
+    // real time (it also counts down while the game is paused). A new one replaces the old.
+    void showNotice(std::string text, float seconds);
+    const std::string& notice() const { return notice_; }
 
 private:
     friend class FocusNavigator;
@@ -82,6 +87,7 @@ private:
     void end(Pointer& p, int id, Vec2 pos, bool cancelled);
     void releaseStale();
     void freshLayout();
+    void paintNotice(UiPainter& painter);
     std::optional<UiRect> placedRect(const GameObject& o) const;
 
     Engine& engine_;
@@ -92,6 +98,9 @@ private:
     std::optional<Vec2> fixedSize_;
     std::optional<Vec2> hostSize_;
     std::size_t lastQuads_ = 0;
+    std::string notice_;
+    float noticeLeft_ = 0;
+    std::unique_ptr<Text> noticeText_;
     bool stale_ = true;  // nodes_ may not match the scene any more (a handler ran, a new frame)
 };
 
