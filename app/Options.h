@@ -19,7 +19,7 @@ struct Options {
     std::string screenshot;
     std::string record;
     std::string replay;
-    std::string script;  // scripted input file for headless runs
+    std::string script;     // scripted input file for headless runs
     int level = -1;
     int bike = -1;
     bool vsync = true;
