@@ -238,11 +238,11 @@ void FocusNavigator::setFocus(const Target& t) {
 
 bool FocusNavigator::focus(Button* b) {
     std::vector<Target> ts;
-    scan(ts);
+    if (!scan(ts)) return false;
     for (const Target& t : ts)
         if (t.button == b) {
             setFocus(t);
-            visible_ = true;
+            visible_ = active_ = true;
             return true;
         }
     return false;

@@ -64,7 +64,8 @@ public:
     // Moves the focus as a key would (the focus becomes visible); tests and tools use it too.
     void move(NavMove m);
     Button* focused() const { return focused_.get(); }
-    bool focusVisible() const { return visible_ && focused_.get() != nullptr; }
+    // The ring shows: a key was used, navigation is active (no HUD in charge) and a button has it.
+    bool focusVisible() const { return visible_ && active_ && focused_.get() != nullptr; }
     // Puts the focus on b (when it can take it) and shows it.
     bool focus(Button* b);
 
