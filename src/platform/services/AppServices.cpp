@@ -1,7 +1,6 @@
 #include "platform/services/AppServices.h"
 
 #include <cctype>
-#include <fstream>
 
 #if defined(__unix__)
 #include <sys/utsname.h>
@@ -81,20 +80,8 @@ void AppServices::setScreenSleepNever() {
     keepDisplayAwake();
 }
 
-std::string AppServices::deviceModel() const {
-    // The firmware's name for the machine where there is one, else the processor.
-    std::ifstream product("/sys/class/dmi/id/product_name");
-    std::string name;
-    if (product && std::getline(product, name)) {
-        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-        if (!name.empty()) return name;
-    }
-#if defined(__unix__)
-    utsname u{};
-    if (uname(&u) == 0) return u.machine;
-#endif
-    return "Desktop";
-}
+// Headless runs name no machine: their reports and mails read the same everywhere.
+std::string AppServices::deviceModel() const { return "Desktop"; }
 
 std::string AppServices::operatingSystem() const {
 #if defined(__unix__)

@@ -28,8 +28,8 @@ public:
     // Carrier data or local network available.
     virtual bool isReachable() const { return reachable_; }
     void setReachable(bool on) { reachable_ = on; }
-    // The machine's model (the firmware's product name, else the processor architecture) and
-    // the operating system's name and version ("Linux 6.1.0").
+    // The machine's model ("Desktop" headless; the window version asks the firmware) and the
+    // operating system's name and version ("Linux 6.1.0").
     virtual std::string deviceModel() const;
     virtual std::string operatingSystem() const;
     // The display never dims while the game runs.

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <fstream>
+
 #if defined(__unix__)
 #include <sys/utsname.h>
 #endif
@@ -9,6 +12,17 @@
 #include "platform/core/Log.h"
 
 namespace vt {
+
+std::string SdlAppServices::deviceModel() const {
+    // The firmware's name for the machine where there is one.
+    std::ifstream product("/sys/class/dmi/id/product_name");
+    std::string name;
+    if (product && std::getline(product, name)) {
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        if (!name.empty() && name != "System Product Name" && name != "To be filled by O.E.M.") return name;
+    }
+    return AppServices::deviceModel();
+}
 
 std::string SdlAppServices::operatingSystem() const {
     std::string name = SDL_GetPlatform();
