@@ -1,10 +1,14 @@
 // The application services as the game meets them headless: only web and mail addresses are
 // opened, sharing copies and shows the notice, everything lands in the log and the report, and
 // form escaping is exact.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "SceneTestContext.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/SdlAppServices.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vt::test {
@@ -114,6 +118,29 @@ TEST(AppServices, FormEscaping) {
         {"~'()!", "%7E%27%28%29%21"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(formUrlEscape(in), out) << in;
+}
+
+// The window version shares through the system clipboard (SDL's offscreen driver keeps one of
+// its own) and refuses the same addresses before anything reaches the desktop's opener.
+TEST(SdlAppServices, ShareLandsOnTheClipboard) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    {
+        SceneTestContext ctx;
+        SdlAppServices s;
+        s.share("Vantrel\nhttps://example.org/vantrel");
+        char* text = SDL_GetClipboardText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "Vantrel\nhttps://example.org/vantrel");
+        SDL_free(text);
+        EXPECT_EQ(s.shared().size(), 1u);
+        s.openUrl("file:///etc/passwd");
+        EXPECT_TRUE(s.opened().empty());
+        EXPECT_EQ(s.refused().size(), 1u);
+        EXPECT_FALSE(s.operatingSystem().empty());
+        EXPECT_FALSE(s.deviceModel().empty());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
