@@ -132,6 +132,7 @@ std::vector<std::size_t> readingOrder(const std::vector<FocusNavigator::Target>&
 
 bool FocusNavigator::scan(std::vector<Target>& out) {
     out.clear();
+    riding_ = false;
     ui_.freshLayout();
     const auto& nodes = ui_.nodes_.nodes;
     bool hudShowing = false;
@@ -191,6 +192,7 @@ bool FocusNavigator::scan(std::vector<Target>& out) {
         out.push_back(t);
         modalOf.push_back(g.modal);
     }
+    riding_ = hudShowing || topModal;
     if (topModal) {
         std::vector<Target> kept;
         for (std::size_t i = 0; i < out.size(); ++i)
@@ -376,6 +378,12 @@ void FocusNavigator::poll(Input& in, float dt) {
     if (in.getKeyDown(Key::Space)) press = 2;
     if (in.getJoystickButtonDown(0, 0)) press = 3;
     const bool back = in.getJoystickButtonDown(0, 1);
+    if (in.getJoystickButtonDown(0, 7)) {
+        // Start pauses a ride and resumes it: the back key while a HUD or a dialog over it shows.
+        std::vector<Target> ts;
+        scan(ts);
+        if (riding_) in.pressBackKey();
+    }
 
     if (m == NavMove::None && press == 0 && !back) {
         // Nothing asked of the focus: only keep it on a button that is still there, and only

@@ -12,7 +12,8 @@
 //            onRelease, onClick). A press that loses its button (hidden, disabled, focus moved)
 //            is released without a click.
 //   back     Escape is the back key already (Input::backKeyDown); pad B becomes it too while
-//            navigation is active.
+//            navigation is active, and pad Start while a non-navigable HUD or a modal group
+//            shows (Start pauses a ride and resumes it; B brakes while riding).
 // Which buttons: active, interactable Buttons that a tap at the middle of their visible part
 // would reach, so nothing hidden, disabled, clipped away or covered by a panel on top is ever
 // focused. Buttons of a scrolling list scrolled out of view count too while the list itself is
@@ -86,6 +87,7 @@ private:
     std::vector<Ref<Button>> recent_;  // last focused first
     bool visible_ = false;
     bool active_ = false;
+    bool riding_ = false;  // the last scan saw a non-navigable group or a modal one
     // A press by key or pad that is still down.
     Ref<Button> held_;
     int heldSource_ = 0;  // 1 Enter, 2 Space, 3 pad A

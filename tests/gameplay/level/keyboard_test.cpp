@@ -58,6 +58,14 @@ TEST(LevelKeys, ArrowsRideAndThePausePanelWorksByKeyAndPad) {
     s.in->padButton(1, 1, true, f).padButton(1, 1, false, f + 1);
     s.ctx.runFrames(3);
     EXPECT_EQ(s.panel(), "none");
+
+    // Pad Start pauses the ride and resumes it.
+    for (const char* expected : {"pause", "none"}) {
+        f = s.in->nextFrame();
+        s.in->padButton(1, 7, true, f).padButton(1, 7, false, f + 1);
+        s.ctx.runSeconds(0.5);
+        EXPECT_EQ(s.panel(), expected);
+    }
 }
 
 }  // namespace
