@@ -44,6 +44,7 @@ std::string helpText() {
   --replay FILE        play back a recorded FILE
   --script FILE        scripted input for a headless run
   --no-vsync           do not wait for the display (measure the frame rate)
+  --offline            behave as if no network were reachable
   --help               this text
 )";
 }
@@ -65,6 +66,8 @@ ParseResult parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");

@@ -23,6 +23,7 @@ struct Options {
     int level = -1;
     int bike = -1;
     bool vsync = true;
+    bool offline = false;  // the network counts as unreachable (social rewards, tests)
     bool help = false;
     // Anything a later layer parses itself: "--name value" pairs not known here.
     std::vector<std::pair<std::string, std::string>> extra;

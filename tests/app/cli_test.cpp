@@ -164,7 +164,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay"})
+                            "--screenshot", "--record", "--replay", "--offline"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
