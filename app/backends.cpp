@@ -1,21 +1,24 @@
 #include "backends.h"
 
-#include "Replay.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 
+#include "Replay.h"
+#include "ads/AdsReport.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "riding/RidingReport.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/services/AdOverlayHost.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/HouseVideoNetwork.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "riding/RidingReport.h"
 
 namespace app {
 
@@ -54,6 +57,22 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
     return true;
 }
 
+bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error) {
+    vt::AdSettings settings;
+    std::string err = settings.loadFile(engine.contentPath("ads.json"));
+    if (err.empty() && !options.ads.empty()) err = settings.applySpec(options.ads);
+    if (!err.empty()) {
+        error = "vantrel: " + err;
+        return false;
+    }
+    auto& host =
+        engine.provide<vt::AdOverlayHost>(std::make_shared<vt::AdOverlayHost>(engine, settings, options.headless));
+    engine.provide<vt::AdNetwork>(std::make_shared<vt::HouseAdNetwork>(host));
+    engine.provide<vt::VideoAdNetwork>(std::make_shared<vt::HouseVideoNetwork>(host));
+    AdsReport::install(engine);
+    return true;
+}
+
 bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
     // input (scripted), then the UI, which routes this frame's touches after the input took them:
@@ -67,6 +86,8 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     engine.provide<vt::Input>(input);
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (null):
     if (!options.screenshot.empty()) {
         error = "vantrel: --screenshot needs the window (headless runs draw nothing)";
@@ -92,6 +113,8 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
     }
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (GL window):
     vt::WindowOptions window;
     window.vsync = options.vsync;
