@@ -47,7 +47,8 @@ std::string helpText() {
   --ads SPEC           how the stand-in ad networks behave, key=value[,key=value...]:
                          fill=always|never, latency=S, fail=MESSAGE (loads fail with it),
                          result=finished|skipped|failed, interstitial=S, video=S, skip=S,
-                         autoclose=on|off; prefix house. or video. for one network
+                         autoclose=on|off, preview=banner|smart|interstitial|video|rewarded
+                         (shows that ad at start); prefix house. or video. for one network
                          (e.g. --ads video.fill=never,latency=2); defaults: content/ads.json
   --help               this text
 )";

@@ -19,8 +19,8 @@ struct Options {
     std::string screenshot;
     std::string record;
     std::string replay;
-    std::string script;  // scripted input file for headless runs
-    std::string ads;     // --ads SPEC: how the stand-in ad networks behave (AdSettings.h)
+    std::string script;     // scripted input file for headless runs
+    std::string ads;        // --ads SPEC: how the stand-in ad networks behave (AdSettings.h)
     int level = -1;
     int bike = -1;
     bool vsync = true;

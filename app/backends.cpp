@@ -1,24 +1,25 @@
 #include "backends.h"
 
+#include "Replay.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "Replay.h"
-#include "ads/AdsReport.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
-#include "platform/services/AdOverlayHost.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "riding/RidingReport.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
+#include "platform/store/SettingsStore.h"
+#include "ads/AdsReport.h"
+#include "platform/services/AdOverlayHost.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseVideoNetwork.h"
-#include "platform/store/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
-#include "riding/RidingReport.h"
 
 namespace app {
 

@@ -186,7 +186,22 @@ void AdOverlayHost::finish(ShowResult result) {
     if (closed) after(0, [closed, result] { closed(result); });
 }
 
+void AdOverlayHost::startPreview() {
+    previewDone_ = true;
+    const std::string& p = settings_.preview;
+    if (p == "banner" || p == "smart") {
+        setBannerVisible(addBanner(p == "smart" ? BannerSize::Smart : BannerSize::Standard), true);
+    } else if (!p.empty()) {
+        Request r;
+        r.kind = p == "interstitial" ? AdOverlayKind::Interstitial
+                 : p == "video"      ? AdOverlayKind::Video
+                                     : AdOverlayKind::RewardedVideo;
+        open(std::move(r));
+    }
+}
+
 void AdOverlayHost::pollInput() {
+    if (!previewDone_) startPreview();
     now_ += engine_.time().unscaledDeltaTime();
     runDueTimers();
     if (up_)

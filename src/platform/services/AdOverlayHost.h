@@ -117,6 +117,7 @@ private:
     void finish(ShowResult result);
     const AdCreative& nextCreative();
     void suspendGame(bool on);
+    void startPreview();
 
     Engine& engine_;
     AdSettings settings_;
@@ -128,6 +129,7 @@ private:
     std::optional<Up> up_;
     Ref<GameObject> overlay_;
     bool resumeAtRender_ = false;
+    bool previewDone_ = false;
     bool audioWasPaused_ = false;
     std::size_t creative_ = 0;
     std::vector<Banner> banners_;

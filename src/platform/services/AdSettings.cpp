@@ -163,12 +163,17 @@ std::string AdSettings::applySpec(const std::string& spec) {
             float s;
             if (!parseSeconds(value, s)) return bad("needs seconds from 0 to 3600");
             (key == "interstitial" ? interstitialSeconds : key == "video" ? videoSeconds : skipAfterSeconds) = s;
+        } else if (key == "preview") {
+            if (value != "banner" && value != "smart" && value != "interstitial" && value != "video" &&
+                value != "rewarded")
+                return bad("preview is banner, smart, interstitial, video or rewarded");
+            preview = value;
         } else if (key == "autoclose") {
             if (value != "on" && value != "off") return bad("autoclose is on or off");
             autoClose = value == "on";
         } else {
             return "--ads: unknown key '" + key +
-                   "' (fill, latency, fail, result, interstitial, video, skip, autoclose)";
+                   "' (fill, latency, fail, result, interstitial, video, skip, autoclose, preview)";
         }
     }
     return "";

@@ -17,6 +17,9 @@
 //                           skip control appears
 //   autoclose=on|off        full-screen ads close by themselves after their time (default: on
 //                           headless, off in the window, where the player closes them)
+//   preview=banner|smart|interstitial|video|rewarded
+//                           shows that ad as the game starts, whatever the game asks for (to look
+//                           at it; screenshots)
 //   e.g. --ads fill=never   --ads video.latency=3,result=skipped   --ads house.fail=Timeout
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,6 +56,7 @@ struct AdSettings {
     std::optional<bool> autoClose;  // unset: on when headless
     AdReward reward{10, "coins"};   // what the house network's rewarded video reports
     std::vector<AdCreative> creatives;
+    std::string preview;  // "" or an ad to show at start (see above)
 
     // Reads the settings file's JSON over the defaults. Empty on success, else what is wrong
     // (with the JSON path).
