@@ -58,8 +58,10 @@ Text& label(GameObject& parent, const char* name, const char* anchor, Vec2 pos, 
 }
 
 // A side-on bike: two wheels, frame, tank, seat and bars, in the bike's paint.
-void drawBike(GameObject& art, Vec2 at, float s, Color paint) {
-    const Color tyre{0.1f, 0.1f, 0.11f}, steel{0.75f, 0.77f, 0.8f};
+// Under a "Bike" element of its own, which videos move about.
+void drawBike(GameObject& parent, Vec2 at, float s, Color paint, Color tyre = {0.1f, 0.1f, 0.11f}) {
+    const Color steel{0.75f, 0.77f, 0.8f};
+    GameObject& art = element(parent, "Bike", "stretch", {0, 0}, {0, 0});
     box(art, "RearWheel", "center", {at.x - 95 * s, at.y + 40 * s}, {120 * s, 120 * s}, tyre, 0, "builtin:ring");
     box(art, "FrontWheel", "center", {at.x + 95 * s, at.y + 40 * s}, {120 * s, 120 * s}, tyre, 0, "builtin:ring");
     box(art, "Swingarm", "center", {at.x - 45 * s, at.y + 30 * s}, {110 * s, 12 * s}, steel, 6 * s);
@@ -159,7 +161,7 @@ GameObject& buildAdOverlay(World& world, AdOverlayKind kind, const AdCreative& c
 
     GameObject& close = button(root, "Close", "topRight", {-20, 18}, {60, 60}, {1, 1, 1, 0.9f}, 0, "builtin:cross");
     close.setActive(false);
-    GameObject& skip = button(root, "Skip", "bottomRight", {-30, -40}, {220, 64}, {0, 0, 0, 0.6f}, 32, "");
+    GameObject& skip = button(root, "Skip", "bottomRight", {-30, -40}, {270, 64}, {0, 0, 0, 0.6f}, 32, "");
     label(skip, "Label", "stretch", {0, 0}, {0, 0},
           kind == AdOverlayKind::RewardedVideo ? "Skip (no reward)" : "Skip video", 26, {1, 1, 1});
     skip.setActive(false);
@@ -183,7 +185,8 @@ GameObject& buildAdBanner(World& world, BannerSize size, const AdCreative& c) {
         drawBike(art, {0, -8}, 0.38f, paint);
     else
         box(art, "Star", "center", {0, 0}, {60, 60}, {1, 0.84f, 0.3f}, 0, "builtin:star");
-    box(strip, "Badge", "topLeft", {6, 6}, {34, 20}, {1, 0.84f, 0.3f}, 5);
+    Image& badge = box(strip, "Badge", "topLeft", {6, 6}, {34, 20}, {1, 0.84f, 0.3f}, 5);
+    label(badge.gameObject(), "Label", "stretch", {0, 0}, {0, 0}, "Ad", 14, {0.1f, 0.1f, 0.1f});
     label(strip, "Title", "left", {smart ? 210.0f : 170.0f, -14}, {smart ? 700.0f : 300.0f, 40}, c.title, 30, {1, 1, 1},
           TextAlign::MiddleLeft);
     label(strip, "Line", "left", {smart ? 210.0f : 170.0f, 20}, {smart ? 700.0f : 300.0f, 30}, c.line, 18,
@@ -198,7 +201,12 @@ void updateAdOverlay(GameObject& root, AdOverlayKind kind, float elapsed, float 
     const bool ended = elapsed >= duration;
     for (Transform* ch : root.transform().children()) {
         GameObject& o = ch->gameObject();
-        if (o.name() == "Countdown") {
+        if (o.name() == "Art" && kind != AdOverlayKind::Interstitial) {
+            // The video: the bike rolls to and fro and hops.
+            for (Transform* part : o.transform().children())
+                if (part->gameObject().name() == "Bike")
+                    part->setLocalPosition({70 * std::sin(elapsed * 1.7f), -18 * std::abs(std::sin(elapsed * 3.4f)), 0});
+        } else if (o.name() == "Countdown") {
             if (auto* t = o.getComponent<Text>()) t->text = countdownText(kind, duration - elapsed, ended);
         } else if (o.name() == "Progress") {
             if (auto* img = o.getComponent<Image>())
