@@ -28,6 +28,10 @@ nlohmann::json section(vt::Engine& engine) {
     j["loads"] = {{"requested", s.loadsRequested}, {"failed", s.loadsFailed}};
     j["overlay"] = overlay;
     j["pending"] = {{"showInterstitialOnLoad", m && m->showInterstitialOnLoad}};
+    auto* video = engine.service<vt::VideoAdNetwork>();
+    j["ready"] = {{"interstitial", m && m->interstitial && m->interstitial->isLoaded()},
+                  {"rewarded_video", m && m->rewardBasedVideo && m->rewardBasedVideo->isLoaded()},
+                  {"video", video && video->isReady()}};
     j["rewards"] = {{"lives", AdsManager::livesGranted}, {"coins", AdsManager::coinsGranted}};
     return j;
 }

@@ -5,6 +5,7 @@
 //    "rewarded_videos": {"shown": 1, "closed": 1}, "results": {"finished": 1, "skipped": 0, "failed": 0},
 //    "loads": {"requested": 5, "failed": 0}, "overlay": null,
 //    "pending": {"showInterstitialOnLoad": false}, "rewards": {"lives": 1, "coins": 0},
+//    "ready": {"interstitial": true, "rewarded_video": true, "video": false},
 //    "manager": true}
 // "shown" counts the times an ad came on screen; "overlay" is the full-screen ad up at report
 // time ("interstitial", "video", "rewarded_video") or null; "results" counts how the video and

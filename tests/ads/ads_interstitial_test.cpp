@@ -65,6 +65,7 @@ TEST(Interstitial, EveryCloseLogsAndLoadsTheNextOne) {
         EXPECT_EQ(s.host().stats().loadsRequested, loads + 1) << "loaded again at the close";
         s.run(0.6);
         EXPECT_TRUE(s.ads().interstitial->isLoaded()) << "the next show finds one ready";
+        EXPECT_EQ(s.engine().report()["ads"]["ready"]["interstitial"], true);
     }
     Json r = s.engine().report()["ads"];
     EXPECT_EQ(r["interstitials"]["shown"], 2);
