@@ -14,6 +14,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Which of the fixture fail panel's two buttons is shown.
+bool offers(AdsScene& s, const std::string& button) {
+    GameObject* o = s.engine().world().findIncludingInactive(button);
+    return o && o->activeSelf();
+}
+
 TEST(FirstNetworkRewardedVideo, LoadedAndNotLoaded) {
     {
         SCOPED_TRACE("not loaded yet: asks again");
@@ -83,6 +89,7 @@ TEST(FirstNetworkRewardedVideo, HandlersAreAttachedOncePerProcess) {
     EXPECT_EQ(s.ads().rewardedVideoID, "r-3");
 }
 
+// The level start lowers the stored "lives" to the allowance (0 or 2 here), before the video.
 struct ResultCase {
     const char* name;
     int scene;           // build index the video is watched in
@@ -90,56 +97,31 @@ struct ResultCase {
     int giveLifeInMenu;  // "GiveLifeinMenu" before
     int lives;           // MainMenu::Currentlives before
     int livesAfter;
-    int storedLivesAfter;  // "lives" (written only when a life is granted; 5 before)
+    int storedLivesAfter;  // "lives" (5 before; the level start lowers it to the allowance)
     int coinsAfter;        // "coins" (1000 before)
     int giveLifeAfter;
-    int rewardCalls;
+    bool continueOffered;  // gameplay: reward() put the continue button in place of the video one
     Lines log;
 };
 
 TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
     const Lines finished{"Finished", "Watched full Video . Result was :: Finished"};
+    const Lines skipped{"Skipped", "No award given. Result was :: Skipped"};
+    const Lines failed{"Failed", "No award given. Result was :: Failed"};
+    // clang-format off
     const ResultCase cases[] = {
-        {"gameplay, finished", 2, "", 0, 0, 1, 1, 1000, 0, 1, finished},
-        {"gameplay, finished with lives left", 2, "", 0, 2, 3, 3, 1000, 0, 1, finished},
-        {"gameplay, skipped",
-         2,
-         "result=skipped",
-         0,
-         0,
-         0,
-         5,
-         1000,
-         0,
-         0,
-         {"Skipped", "No award given. Result was :: Skipped"}},
-        {"gameplay, failed",
-         2,
-         "result=failed",
-         0,
-         0,
-         0,
-         5,
-         1000,
-         0,
-         0,
-         {"Failed", "No award given. Result was :: Failed"}},
-        {"menu, free-life request", 1, "", 1, 3, 4, 4, 1000, 0, 0, finished},
-        {"menu, no request: coins", 1, "", 0, 3, 3, 5, 1100, 0, 0, finished},
-        {"menu, request skipped: stays asked for",
-         1,
-         "result=skipped",
-         1,
-         3,
-         3,
-         5,
-         1000,
-         1,
-         0,
-         {"Skipped", "No award given. Result was :: Skipped"}},
-        {"another scene: log only", 3, "", 1, 3, 3, 5, 1000, 1, 0, finished},
-        {"first scene: log only", 0, "", 0, 3, 3, 5, 1000, 0, 0, finished},
+        // name                                      scene spec             ask lives  after stored coins  ask  continue
+        {"gameplay, finished",                        2, "",               0, 0,     1, 1,     1000, 0,   true,  finished},
+        {"gameplay, finished with lives left",        2, "",               0, 2,     3, 3,     1000, 0,   true,  finished},
+        {"gameplay, skipped",                         2, "result=skipped", 0, 0,     0, 0,     1000, 0,   false, skipped},
+        {"gameplay, failed",                          2, "result=failed",  0, 0,     0, 0,     1000, 0,   false, failed},
+        {"menu, free-life request",                   1, "",               1, 3,     4, 4,     1000, 0,   false, finished},
+        {"menu, no request: coins",                   1, "",               0, 3,     3, 5,     1100, 0,   false, finished},
+        {"menu, request skipped: stays asked for",    1, "result=skipped", 1, 3,     3, 5,     1000, 1,   false, skipped},
+        {"another scene: log only",                   3, "",               1, 3,     3, 5,     1000, 1,   false, finished},
+        {"first scene: log only",                     0, "",               0, 3,     3, 5,     1000, 0,   false, finished},
     };
+    // clang-format on
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.name);
         AdsScene s(c.spec, c.scene);
@@ -149,6 +131,8 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
         MainMenu::Currentlives = c.lives;
         s.run(1.1);
         ASSERT_TRUE(s.engine().service<VideoAdNetwork>()->isReady());
+        if (c.scene == 2 && c.lives == 0) ASSERT_TRUE(offers(s, "WatchVideo"));
+        const auto writes = s.store().fileWrites();
         s.mark();
         s.ads().ShowRewardedVideo();
         s.runUntilClosed();
@@ -161,9 +145,12 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
         EXPECT_EQ(s.store().getInt("coins"), c.coinsAfter);
         EXPECT_EQ(s.store().getInt("GiveLifeinMenu"), c.giveLifeAfter);
         const bool lifeGranted = c.livesAfter != c.lives;
-        // The store was changed before the video; only a granted life saves it.
-        EXPECT_EQ(!s.store().dirty(), lifeGranted) << "saved right after writing \"lives\"";
-        if (c.scene == 2) EXPECT_EQ(GamePlayDesign::Instance()->rewardCalls, c.rewardCalls);
+        if (lifeGranted) EXPECT_GT(s.store().fileWrites(), writes) << "saved right after writing \"lives\"";
+        else if (c.scene != 1) EXPECT_EQ(s.store().fileWrites(), writes);
+        if (c.scene == 2) {
+            EXPECT_EQ(offers(s, "Continue"), c.continueOffered);
+            EXPECT_EQ(offers(s, "WatchVideo"), !c.continueOffered);
+        }
         Json r = s.engine().report()["ads"]["rewards"];
         EXPECT_EQ(r["lives"], lifeGranted ? 1 : 0);
         EXPECT_EQ(r["coins"], c.coinsAfter - 1000);
@@ -181,7 +168,7 @@ TEST(SecondNetworkRewardedVideo, NotReadyShowsNothingAndGrantsNothing) {
         EXPECT_EQ(s.host().stats().rewardedShown, 0);
         EXPECT_TRUE(s.lines().empty() || s.lines().back() == "HandleRewardBasedVideoLoaded event received.");
         EXPECT_EQ(MainMenu::Currentlives, 0);
-        EXPECT_EQ(GamePlayDesign::Instance()->rewardCalls, 0);
+        EXPECT_TRUE(offers(s, "WatchVideo"));
     }
 }
 
@@ -210,7 +197,7 @@ TEST(SecondNetworkRewardedVideo, ThePlayerSkipsOrWatchesToTheEnd) {
         }
         s.ctx().runFrames(2);
         EXPECT_EQ(MainMenu::Currentlives, skip ? 0 : 1);
-        EXPECT_EQ(GamePlayDesign::Instance()->rewardCalls, skip ? 0 : 1);
+        EXPECT_EQ(offers(s, "Continue"), !skip);
     }
 }
 

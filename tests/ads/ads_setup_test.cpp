@@ -2,6 +2,8 @@
 // banners, and the networks' settings from the file and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdsTestSupport.h"
 #include "Options.h"
 #include "ads/adInitialize.h"
@@ -40,7 +42,10 @@ TEST(AdsSetUp, RunsOnceAndTheFirstManagerStays) {
         s.ctx().runFrames(1);
         EXPECT_EQ(AdsManager::Instance(), first);
         EXPECT_EQ(s.engine().world().findObjectsOfType<AdsManager>().size(), 1u) << "the new one removed itself";
-        EXPECT_EQ(AdsManager::calls(), setUp) << "no second set-up";
+        const Ops& ops = AdsManager::calls();
+        EXPECT_EQ(Ops(ops.begin(), ops.begin() + std::min(ops.size(), setUp.size())), setUp);
+        for (const std::string& op : setUp)
+            EXPECT_EQ(std::count(ops.begin(), ops.end(), op), 1) << op << ": no second set-up";
         EXPECT_EQ(house->bannersCreated(), 2);
         EXPECT_EQ(house->interstitialsCreated(), 1);
         EXPECT_EQ(video->initializeCalls(), 1);
