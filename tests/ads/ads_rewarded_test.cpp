@@ -145,8 +145,10 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
         EXPECT_EQ(s.store().getInt("coins"), c.coinsAfter);
         EXPECT_EQ(s.store().getInt("GiveLifeinMenu"), c.giveLifeAfter);
         const bool lifeGranted = c.livesAfter != c.lives;
-        if (lifeGranted) EXPECT_GT(s.store().fileWrites(), writes) << "saved right after writing \"lives\"";
-        else if (c.scene != 1) EXPECT_EQ(s.store().fileWrites(), writes);
+        if (lifeGranted)
+            EXPECT_GT(s.store().fileWrites(), writes) << "saved right after writing \"lives\"";
+        else if (c.scene != 1)
+            EXPECT_EQ(s.store().fileWrites(), writes);
         if (c.scene == 2) {
             EXPECT_EQ(offers(s, "Continue"), c.continueOffered);
             EXPECT_EQ(offers(s, "WatchVideo"), !c.continueOffered);
