@@ -77,7 +77,7 @@ TEST(Banners, StripsAtTheTop) {
         float width;  // pixels at 1280×720
         float height;
     };
-    const Case cases[] = {{"standard", "AdBanner/Strip", 640, 100}, {"smart", "AdSmartBanner/Strip", 1280, 90}};
+    const Case cases[] = {{"standard", "AdBanner/Strip", 560, 80}, {"smart", "AdSmartBanner/Strip", 1280, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.show);
         const bool smart = std::string(c.show) == "smart";

@@ -175,24 +175,27 @@ GameObject& buildAdBanner(World& world, BannerSize size, const AdCreative& c) {
     world.dontDestroyOnLoad(root);
     root.addComponent<Canvas>().sortingOrder = kBannerOrder;
     const Color paint = c.kind == "bike" ? kBikePaint[std::clamp(c.number, 0, 6)] : Color{0.25f, 0.6f, 0.85f};
-    GameObject& strip = smart ? element(root, "Strip", "stretchTop", {0, 0}, {0, 90})
-                              : element(root, "Strip", "top", {0, 0}, {640, 100});
+    // Landscape phone proportions: 320×50 of about 730×410 for the standard size, 32 high smart.
+    const float h = smart ? 64.0f : 80.0f, textX = smart ? 180.0f : 130.0f, textW = smart ? 700.0f : 290.0f;
+    GameObject& strip = smart ? element(root, "Strip", "stretchTop", {0, 0}, {0, h})
+                              : element(root, "Strip", "top", {0, 0}, {560, h});
     auto& bg = strip.addComponent<Image>();
     bg.color = {0.05f, 0.07f, 0.11f, 0.96f};
     bg.raycastTarget = false;
-    GameObject& art = element(strip, "Art", "left", {smart ? 40.0f : 10.0f, 0}, {150, smart ? 80.0f : 90.0f});
+    GameObject& art = element(strip, "Art", "left", {smart ? 40.0f : 6.0f, 0}, {120, h});
     if (c.kind == "bike")
-        drawBike(art, {0, -8}, 0.38f, paint);
+        drawBike(art, {0, -6}, smart ? 0.26f : 0.32f, paint, {0.45f, 0.47f, 0.5f});
     else
-        box(art, "Star", "center", {0, 0}, {60, 60}, {1, 0.84f, 0.3f}, 0, "builtin:star");
-    Image& badge = box(strip, "Badge", "topLeft", {6, 6}, {34, 20}, {1, 0.84f, 0.3f}, 5);
-    label(badge.gameObject(), "Label", "stretch", {0, 0}, {0, 0}, "Ad", 14, {0.1f, 0.1f, 0.1f});
-    label(strip, "Title", "left", {smart ? 210.0f : 170.0f, -14}, {smart ? 700.0f : 300.0f, 40}, c.title, 30, {1, 1, 1},
+        box(art, "Star", "center", {0, 0}, {h * 0.7f, h * 0.7f}, {1, 0.84f, 0.3f}, 0, "builtin:star");
+    Image& badge = box(strip, "Badge", "topLeft", {4, 4}, {30, 18}, {1, 0.84f, 0.3f}, 5);
+    label(badge.gameObject(), "Label", "stretch", {0, 0}, {0, 0}, "Ad", 13, {0.1f, 0.1f, 0.1f});
+    label(strip, "Title", "left", {textX, -h * 0.17f}, {textW, h * 0.45f}, c.title, 26, {1, 1, 1},
           TextAlign::MiddleLeft);
-    label(strip, "Line", "left", {smart ? 210.0f : 170.0f, 20}, {smart ? 700.0f : 300.0f, 30}, c.line, 18,
-          {0.85f, 0.88f, 0.95f}, TextAlign::MiddleLeft);
-    Image& action = box(strip, "Action", "right", {-14, 0}, {smart ? 220.0f : 150.0f, 54}, {0.2f, 0.75f, 0.35f}, 27);
-    label(action.gameObject(), "Label", "stretch", {0, 0}, {-12, 0}, c.action, 22, {1, 1, 1});
+    label(strip, "Line", "left", {textX, h * 0.22f}, {textW, h * 0.32f}, c.line, 16, {0.85f, 0.88f, 0.95f},
+          TextAlign::MiddleLeft);
+    Image& action =
+        box(strip, "Action", "right", {-10, 0}, {smart ? 200.0f : 120.0f, h * 0.62f}, {0.2f, 0.75f, 0.35f}, h * 0.31f);
+    label(action.gameObject(), "Label", "stretch", {0, 0}, {-10, 0}, c.action, 18, {1, 1, 1});
     return root;
 }
 

@@ -5,8 +5,8 @@
 // Full-screen ad (root "AdOverlay", a canvas above everything the game draws, opaque, so it
 // catches every touch): the creative, an "Ad" badge, "Countdown" (text), "Progress" (a bar whose
 // fill shows the time gone), "Close" (a button, top right) and "Skip" (a button, bottom right).
-// Banner (root "AdBanner" or "AdSmartBanner"): a strip at the top, 640×100 centred for the
-// standard size, the full width and 90 high for the smart one. Banners catch no touches, so they
+// Banner (root "AdBanner" or "AdSmartBanner"): a strip at the top, 560×80 centred for the
+// standard size, the full width and 64 high for the smart one. Banners catch no touches, so they
 // never hide a game button from the player's finger.
 #include "platform/services/AdOverlayHost.h"
 
