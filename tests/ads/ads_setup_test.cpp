@@ -195,22 +195,5 @@ TEST(AdSettingsFile, ReadsTheGamesFileAndRejectsBadValues) {
     }
 }
 
-TEST(AdsCommandLine, TheAdsOptionIsCheckedAtStart) {
-    const char* good[] = {"vantrel", "--ads", "fill=never"};
-    auto parsed = app::parseOptions(3, const_cast<char**>(good));
-    ASSERT_TRUE(parsed.options);
-    EXPECT_EQ(parsed.options->ads, "fill=never");
-    const char* missing[] = {"vantrel", "--ads"};
-    EXPECT_FALSE(app::parseOptions(2, const_cast<char**>(missing)).options);
-    EXPECT_NE(app::helpText().find("--ads SPEC"), std::string::npos);
-
-    app::Options o;
-    o.ads = "fill=sometimes";
-    vt::Engine engine(vt::EngineConfig{});
-    std::string error;
-    EXPECT_FALSE(app::installAdNetworks(engine, o, error));
-    EXPECT_NE(error.find("fill is always or never"), std::string::npos) << error;
-}
-
 }  // namespace
 }  // namespace vt::test

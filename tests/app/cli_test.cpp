@@ -66,7 +66,7 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
         "--frames",           "--frames -3",     "--frames 12x",      "--fps 0",         "--fps abc",
         "--scene",            "--scene nowhere", "--scene 999",       "--seed -1",       "--bike 7",
         "--level 0",          "--bogus",         "--data-dir /nonexistent/vantrel-dir",
-        "--record a --replay b",
+        "--record a --replay b", "--ads",          "--ads fill=sometimes", "--ads house.result=skipped",
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -81,7 +81,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay"})
+                            "--screenshot", "--record", "--replay", "--ads"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
