@@ -38,6 +38,8 @@ void LoadLevel_splashScript::pass_loading_level(int level_number) {
 vt::Routine LoadLevel_splashScript::load_level() {
     asyncOpr = engine().scenes().loadSceneAsync("scene2");
     if (!asyncOpr) co_return;
+    // The screen outlives the swap so it can see the load done, restore the time scale and go.
+    if (!gameObject().transform().parent()) world().dontDestroyOnLoad(gameObject());
     for (;;) {
         if (asyncOpr->isDone() || asyncOpr->failed()) {
             engine().time().setTimeScale(1);

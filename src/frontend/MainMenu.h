@@ -44,10 +44,10 @@ public:
     static MainMenu* Instance();
 
     // Instance state.
-    int v = 1;             // level number of the pending choice
-    bool isMusic = true;   // audio playing
+    int v = 1;               // level number of the pending choice
+    bool isMusic = true;     // audio playing
     bool isControl = false;  // tilt steering chosen
-    int bikeIndex = 0;     // bike shown in the garage
+    int bikeIndex = 0;       // bike shown in the garage
 
     // Scene references.
     vt::Ref<vt::GameObject> NewGamePanel;

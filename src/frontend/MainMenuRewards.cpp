@@ -133,11 +133,16 @@ const char* MainMenu::loadingTextAt(int j) {
     if (j == 50) return "";
     if (j < 1 || j > 34) return nullptr;
     switch ((j - 1) % 12) {
-        case 0: return "Loading";
-        case 3: return "Loading.";
-        case 6: return "Loading..";
-        case 9: return "Loading...";
-        default: return nullptr;
+        case 0:
+            return "Loading";
+        case 3:
+            return "Loading.";
+        case 6:
+            return "Loading..";
+        case 9:
+            return "Loading...";
+        default:
+            return nullptr;
     }
 }
 
