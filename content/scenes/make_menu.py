@@ -356,20 +356,21 @@ def store_panel():
                  extra=[node("Price", [rt("stretch", size=(-16, -8)), text("", 36, best=True)])])
     short = node("Coins Short", [rt("bottomRight", (-40, -240), (440, 60)), {"type": "Panel", "color": [0.7, 0.15, 0.1, 0.95]}],
                  [node("Text", [rt("stretch", size=(-10, -4)), text("Not enough coins!", 30)])], active=False)
-    side = node("Side", [rt(amin=(1, 0), amax=(1, 1), pivot=(1, 0.5), pos=(-20, 40), size=(500, -260)),
-                         {"type": "Panel", "color": [0.06, 0.08, 0.12, 0.8]}], [
-        node("Purse", [rt("bottom", (0, -20), (460, 50)), text("", 30, "#ffd35c")]),
-        button("Coins Video", "+100 COINS (VIDEO)", [call("StoreCoinsReward")], "bottom", (0, -80), (440, 64), "#7a4fc4", 26),
-        node("Store Loading Text", [rt("bottom", (0, -150), (440, 40)), text("", 26, "#ffd35c")])])
+    side = node("Side", [rt("topRight", (-20, 100), (500, 330)),
+                         {"type": "Panel", "color": [0.06, 0.08, 0.12, 0.8], "raycastTarget": False}], [
+        node("Purse", [rt("bottom", (0, -14), (460, 50)), text("", 30, "#ffd35c")])])
     return panel("StoreUpgradePanel", [
-        node("Cards", [rt(amin=(1, 0), amax=(1, 1), pivot=(1, 0), pos=(-40, 130), size=(460, -400))], cards),  # 0
+        node("Cards", [rt("topRight", (-40, 110), (460, 260))], cards),  # 0
         button("Prev", None, [dispatch("prevB")], "left", (40, 0), (110, 110), "#ffffff", sprite="builtin:arrowLeft"),  # 1
-        button("Next", None, [dispatch("nextB")], "left", (560, 0), (110, 110), "#ffffff", sprite="builtin:arrowRight"),  # 2
+        button("Next", None, [dispatch("nextB")], "left", (420, 0), (110, 110), "#ffffff", sprite="builtin:arrowRight"),  # 2
         button("Select", "SELECT", [dispatch("select")], "bottomRight", (-40, -40), (440, 84), "#f29d2b", 38),  # 3
         buy,  # 4
         short,  # 5
         button("Back", "BACK", [dispatch("back")], "topLeft", (30, 110), (200, 70), "#8a8f99", 30),
         side,
+        button("Coins Video", "+100 COINS (VIDEO)", [call("StoreCoinsReward")], "bottomLeft", (40, -40), (440, 70),
+               "#7a4fc4", 26),
+        node("Store Loading Text", [rt("bottomLeft", (40, -120), (440, 40)), text("", 26, "#ffd35c")]),
     ], active=False)
 
 
@@ -388,7 +389,7 @@ def setting_panel():
             node("Audio", [rt("center", (0, 60), (700, 50)), text("Audio", 36, "#ffd35c")]),
             button("Music Button", None, [dispatch("music")], "center", (-250, 140), (90, 90), "#ffffff",
                    sprite="builtin:play"),
-            node("Music Label", [rt("center", (-250, 210), (200, 40)), text("All audio", 24)]),
+            node("Music Label", [rt("center", (-250, 210), (200, 40)), text("All audio", 28)]),
             button("Effects", "EFFECTS", [call("ToggleSoundEffects")], "center", (0, 140), (220, 80), "#3b9a4a", 28),
             button("Background", "MUSIC", [call("ToggleBackgroundMusic")], "center", (250, 140), (220, 80), "#3b9a4a", 28),
         ]),
@@ -410,7 +411,7 @@ def reward_panels():
         dialog("GiveFreeLifePanel", "FREE LIFE?", "Watch a short video for\none extra life in this level.", [
             button("Watch", "WATCH", [dispatch("reward")], "bottom", (-150, -30), (260, 70), "#7a4fc4", 32),
             button("Play", "PLAY", [call("LoadGameplay")], "bottom", (150, -30), (260, 70), "#3b9a4a", 32),
-            button("Close", None, [call("CloseGiveFreeLifePanel")], "topRight", (-16, 16), (56, 56), "#ffffff",
+            button("Close", None, [call("CloseGiveFreeLifePanel")], "topRight", (-16, 16), (66, 66), "#ffffff",
                    sprite="builtin:cross"),
             node("Loading", [rt("bottom", (0, -110), (600, 40)), text("", 26, "#ffd35c")])]),
         dialog("FreeLifeAwardedPanel", "LIFE ADDED", "One extra life for your next level.",
@@ -458,7 +459,7 @@ def menu_scene():
             "settingPanel": ui + "settingPanel", "LoadingPanel": ui + "LoadingPanel",
             "hintsText": ui + "LevelSelctionPanel/Hint", "LockedText": ui + "Locked Text",
             "Menu_loading_text": ui + "NewGamePanel/Menu Loading Text",
-            "Store_loading_text": ui + "StoreUpgradePanel/Side/Store Loading Text",
+            "Store_loading_text": ui + "StoreUpgradePanel/Store Loading Text",
             "musicButton": ui + "settingPanel/Box/Music Button",
             "MusicOnOffSprite": ["builtin:play", "builtin:pause"],
             "LevelStarSprite": ["ui/star_off.png", "ui/star_on.png"],

@@ -183,7 +183,7 @@ TEST_F(MenuTest, LoadingTextOnAnInactiveLabelIsNotWrittenButStillCounts) {
     MenuScene m(kReturning);
     m.menu().StoreCoinsReward();  // its label is on the closed bike store
     m.frames(50);
-    EXPECT_EQ(m.text("Canvas/StoreUpgradePanel/Side/Store Loading Text"), "");
+    EXPECT_EQ(m.text("Canvas/StoreUpgradePanel/Store Loading Text"), "");
     EXPECT_EQ(m.ctx.engine().scheduler().runningRoutines(), 0u);
 }
 
