@@ -219,7 +219,7 @@ def showroom():
                 {"color": "#ffffff", "blend": "additive", "texture": {"pattern": "stripes", "scale": 6},
                  "tiling": [1, 3], "shader": "unlit"}]
 
-    return {"name": "ShowRoom", "active": False, "position": [60, 0, 0], "children": [
+    return {"name": "ShowRoom", "active": False, "position": [500, 0, 0], "children": [
         {"name": "Floor", "position": [0, -0.05, 0], "components": [
             {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [30, 0.1, 20]},
              "materials": [{"color": "#2b2f38", "texture": {"pattern": "checker", "scale": 12},
@@ -243,7 +243,7 @@ def backdrop(name, sky, ground, hills, sun):
         {"name": "Sky Card", "position": [0, 6, 40], "components": [
             {"type": "MeshRenderer", "castShadows": False, "mesh": {"shape": "box", "size": [160, 60, 0.2]},
              "materials": [{"color": sky, "shader": "unlit"}]}]},
-        {"name": "Sun", "position": [18, 14, 38], "components": [
+        {"name": "Sun", "position": [-26, 13, 38], "components": [
             {"type": "MeshRenderer", "castShadows": False, "mesh": {"shape": "sphere", "radius": 3, "segments": 20},
              "materials": [{"color": sun, "shader": "unlit"}]}]},
         {"name": "Hills", "position": [0, -4, 30], "scale": [70, 12, 6], "components": [
@@ -276,7 +276,7 @@ def level_button(i, page):
     stars = [node(f"Star{k + 1}", [rt("bottom", (star_x[k], -14), (40, 40)),
                                    {"type": "Image", "sprite": "ui/star_off.png", "preserveAspect": True}])
              for k in range(3)]
-    lock = node("Lock", [rt("center", (0, -8), (70, 70)),
+    lock = node("Lock", [rt("center", (0, 22), (60, 60)),
                          {"type": "Image", "sprite": "builtin:lock", "color": "#e8e8e8", "preserveAspect": True}])
     label = node("Number", [rt("top", (0, 12), (150, 60)), text(str(n), 44)])
     return node(f"Level {n}", [
@@ -291,13 +291,13 @@ def level_panel():
     pages = [node(f"Page {p + 1}", [rt("stretch", size=(0, 0))], [level_button(i, p) for i in range(46)],
                   active=p == 0) for p in range(2)]
     content = node("Content", [rt(amin=(0, 0), amax=(0, 1), pivot=(0, 0.5), size=(23 * 190 + 40, 0))], pages)
-    view = node("List", [rt("stretch", (0, 10), (-80, -290)),
+    view = node("List", [rt("stretch", (0, 40), (-80, -330)),
                          {"type": "Image", "color": [0, 0, 0, 0.25], "cornerRadius": 16},
                          {"type": "RectMask"},
                          {"type": "ScrollRect", "content": "Canvas/LevelSelctionPanel/List/Content",
                           "horizontal": True, "vertical": False,
                           "horizontalScrollbar": "Canvas/LevelSelctionPanel/Scroll Bar"}], [content])
-    bar = node("Scroll Bar", [rt("bottom", (0, -118), (1000, 28)),
+    bar = node("Scroll Bar", [rt("bottom", (0, -92), (1000, 28)),
                               {"type": "Image", "color": [1, 1, 1, 0.2], "cornerRadius": 14},
                               {"type": "Scrollbar", "direction": "LeftToRight", "value": 0.01,
                                "handleRect": "Canvas/LevelSelctionPanel/Scroll Bar/Area/Handle"},
@@ -332,6 +332,7 @@ def main_panel():
     kids.append(node("Message", [rt("center", (200, 0), (620, 300)), {"type": "Panel"}], [
         node("Text", [rt("stretch", (0, -30), (-40, -120)), text("No reward this time. Try again later!", 32)]),
         button("Close", "OK", [dispatch("close")], "bottom", (0, -24), (200, 64), "#f29d2b", 30)], active=False))
+    kids.append(node("Logo", [rt("right", (-120, 40), (640, 130)), text("VANTREL", 110, "#ffffff")]))
     kids.append(node("Menu Loading Text", [rt("topRight", (-30, 272), (400, 40)), text("", 26, "#ffd35c")]))
     return panel("NewGamePanel", kids, active=True)
 
@@ -347,7 +348,7 @@ def garage_panel():
 
 def store_panel():
     names = bike_names()
-    cards = [node(f"Card {n}", [rt("stretch", size=(0, 0))], [
+    cards = [node(f"Card {n}", [rt("stretch", (0, -20), (-40, -70))], [
         node("Name", [rt("top", (0, 10), (460, 60)), text(names[n], 40, "#ffd35c", best=True)]),
         node("Stats", [rt("top", (0, 80), (460, 120)),
                        text(f"Bike {n + 1} of 7\nLives per level: {3 + n}", 28, best=True)])], active=False)
@@ -356,11 +357,11 @@ def store_panel():
                  extra=[node("Price", [rt("stretch", size=(-16, -8)), text("", 36, best=True)])])
     short = node("Coins Short", [rt("bottomRight", (-40, -240), (440, 60)), {"type": "Panel", "color": [0.7, 0.15, 0.1, 0.95]}],
                  [node("Text", [rt("stretch", size=(-10, -4)), text("Not enough coins!", 30)])], active=False)
-    side = node("Side", [rt("topRight", (-20, 100), (500, 330)),
-                         {"type": "Panel", "color": [0.06, 0.08, 0.12, 0.8], "raycastTarget": False}], [
+    side = node("Side", [rt("topRight", (-20, 100), (500, 330))], [
         node("Purse", [rt("bottom", (0, -14), (460, 50)), text("", 30, "#ffd35c")])])
     return panel("StoreUpgradePanel", [
-        node("Cards", [rt("topRight", (-40, 110), (460, 260))], cards),  # 0
+        node("Cards", [rt("topRight", (-20, 100), (500, 330)),
+                       {"type": "Panel", "color": [0.06, 0.08, 0.12, 0.8], "raycastTarget": False}], cards),  # 0
         button("Prev", None, [dispatch("prevB")], "left", (40, 0), (110, 110), "#ffffff", sprite="builtin:arrowLeft"),  # 1
         button("Next", None, [dispatch("nextB")], "left", (420, 0), (110, 110), "#ffffff", sprite="builtin:arrowRight"),  # 2
         button("Select", "SELECT", [dispatch("select")], "bottomRight", (-40, -40), (440, 84), "#f29d2b", 38),  # 3
@@ -488,7 +489,7 @@ def menu_scene():
                    {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]},
                {"name": "MenuCam", "tag": "MainCamera", "position": [0, 2.4, -9], "rotation": [6, 0, 0],
                 "components": [{"type": "Camera", "fieldOfView": 50}]},
-               {"name": "StoreCam", "tag": "MainCamera", "active": False, "position": [58.2, 2.0, -6.2],
+               {"name": "StoreCam", "tag": "MainCamera", "active": False, "position": [498.2, 2.0, -6.2],
                 "rotation": [10, 14, 0], "components": [{"type": "Camera", "fieldOfView": 45}]},
                {"name": "Sun", "rotation": [40, 30, 0], "components": [{"type": "Light", "intensity": 1.1,
                                                                          "color": "#fff1dc"}]},
