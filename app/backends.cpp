@@ -12,6 +12,7 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "gameplay/LevelReport.h"
 #include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
@@ -38,6 +39,8 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
     engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
     // The report's "riding" section (distance, top speed, flips, crash state).
     RidingReport::install(engine);
+    // The report's "level" section (phase, clock, stars, coins, panel, lives, settings written).
+    LevelReport::install(engine);
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";
