@@ -97,14 +97,14 @@ def node(name, comps, children=None, active=True):
     return o
 
 
-def text(s, size=30, color="#ffffff", align=None, shadow=True, best=False):
+def text(s, size=30, color="#ffffff", align=None, shadow=True):
+    """A label sized to fit its rect (no best fit: each fitted size is one more glyph atlas to make
+    at the menu's first frame)."""
     t = {"type": "Text", "text": s, "fontSize": size, "color": color}
     if align:
         t["alignment"] = align
     if shadow:
         t["shadowColor"], t["shadowOffset"] = [0, 0, 0, 0.55], [2, 2]
-    if best:
-        t["bestFit"], t["minSize"] = True, 14
     return t
 
 
@@ -129,13 +129,15 @@ def button(name, label, calls, anchor="center", pos=(0, 0), size=(300, 80), colo
         b["interactable"] = False
     kids = list(extra or [])
     if label:
-        kids.append(node("Label", [rt("stretch", size=(-16, -8)), text(label, font, label_color, best=True)]))
+        kids.append(node("Label", [rt("stretch", size=(-16, -8)), text(label, font, label_color)]))
     return node(name, [rt(anchor, pos, size), img, b], kids, active)
 
 
 def panel(name, children, active=False, color=(0.06, 0.08, 0.12, 0.0), anchor="stretch", pos=(0, 0), size=(0, 0)):
-    return node(name, [rt(anchor, pos, size), {"type": "Image", "color": list(color), "raycastTarget": color[3] > 0}],
-                children, active)
+    comps = [rt(anchor, pos, size)]
+    if color[3] > 0:  # a see-through panel draws nothing (a full-screen quad costs fill rate)
+        comps.append({"type": "Image", "color": list(color)})
+    return node(name, comps, children, active)
 
 
 def dialog(name, title, body, buttons, active=False, size=(720, 420)):
@@ -304,7 +306,7 @@ def level_panel():
                               {"type": "ScrollChecker"}],
                [node("Area", [rt("stretch", size=(0, 0))],
                      [node("Handle", [rt(size=(0, 0)), {"type": "Image", "color": "#ffd35c", "cornerRadius": 14}])])])
-    hint = node("Hint", [rt("bottom", (0, -40), (1100, 60)), text("", 28, "#fff3cf", best=True)])
+    hint = node("Hint", [rt("bottom", (0, -40), (1100, 60)), text("", 28, "#fff3cf")])
     return panel("LevelSelctionPanel", [
         view, bar, hint,
         button("Page Switch", "MORE LEVELS", [dispatch("Lback")], "topRight", (-30, 110), (300, 70), "#3b9a4a", 28),
@@ -349,12 +351,12 @@ def garage_panel():
 def store_panel():
     names = bike_names()
     cards = [node(f"Card {n}", [rt("stretch", (0, -20), (-40, -70))], [
-        node("Name", [rt("top", (0, 10), (460, 60)), text(names[n], 40, "#ffd35c", best=True)]),
+        node("Name", [rt("top", (0, 10), (460, 60)), text(names[n], 40, "#ffd35c")]),
         node("Stats", [rt("top", (0, 80), (460, 120)),
-                       text(f"Bike {n + 1} of 7\nLives per level: {3 + n}", 28, best=True)])], active=False)
+                       text(f"Bike {n + 1} of 7\nLives per level: {3 + n}", 28)])], active=False)
              for n in range(7)]
     buy = button("Buy", None, [dispatch("purchase")], "bottomRight", (-40, -140), (440, 84), "#3b9a4a", active=False,
-                 extra=[node("Price", [rt("stretch", size=(-16, -8)), text("", 36, best=True)])])
+                 extra=[node("Price", [rt("stretch", size=(-16, -8)), text("", 36)])])
     short = node("Coins Short", [rt("bottomRight", (-40, -240), (440, 60)), {"type": "Panel", "color": [0.7, 0.15, 0.1, 0.95]}],
                  [node("Text", [rt("stretch", size=(-10, -4)), text("Not enough coins!", 30)])], active=False)
     side = node("Side", [rt("topRight", (-20, 100), (500, 330))], [
@@ -488,11 +490,13 @@ def menu_scene():
                    {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": False, "spatialBlend": 0},
                    {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]},
                {"name": "MenuCam", "tag": "MainCamera", "position": [0, 2.4, -9], "rotation": [6, 0, 0],
-                "components": [{"type": "Camera", "fieldOfView": 50}]},
+                "components": [{"type": "Camera", "fieldOfView": 50, "clearFlags": "color",
+                                               "backgroundColor": "#7fb8ef", "farClipPlane": 120}]},
                {"name": "StoreCam", "tag": "MainCamera", "active": False, "position": [498.2, 2.0, -6.2],
-                "rotation": [10, 14, 0], "components": [{"type": "Camera", "fieldOfView": 45}]},
+                "rotation": [10, 14, 0], "components": [{"type": "Camera", "fieldOfView": 45, "clearFlags": "color",
+                                                               "backgroundColor": "#1b2233", "farClipPlane": 60}]},
                {"name": "Sun", "rotation": [40, 30, 0], "components": [{"type": "Light", "intensity": 1.1,
-                                                                         "color": "#fff1dc"}]},
+                                                                         "color": "#fff1dc", "shadows": False}]},
                {"name": "Backdrops", "children": [
                    backdrop("ImageBg1", "#7fb8ef", "#6c8f3a", "#4f7a3a", "#fff3cf"),
                    backdrop("ImageBg2", "#f2a65e", "#b08a5a", "#a0683c", "#ffe08a"),
