@@ -80,6 +80,9 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
         "--bogus",
         "--data-dir /nonexistent/vantrel-dir",
         "--record a --replay b",
+        "--ads",
+        "--ads fill=sometimes",
+        "--ads house.result=skipped",
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -164,7 +167,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay"})
+                            "--screenshot", "--record", "--replay", "--offline", "--ads"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

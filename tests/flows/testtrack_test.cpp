@@ -115,6 +115,21 @@ TEST(TestTrack, OnScreenButtonsHoldTheBikesFlagsWhilePressed) {
     }
 }
 
+// The HUD's buttons stay out of the menus' keyboard and pad focus: the keys keep riding.
+TEST(TestTrack, KeysAndPadRideWhileTheHudIsUp) {
+    Track t;
+    const long long f = t.in->nextFrame();
+    t.in->tapKey(Key::Tab, f).keyDown(Key::RightArrow, f + 2).keyDown(Key::Return, f + 3).padButton(1, 1, true, f + 3);
+    t.ctx.runFrames(6);
+    EXPECT_TRUE(t.mc->right);
+    EXPECT_TRUE(t.mc->brake) << "pad B brakes";
+    EXPECT_FALSE(t.ctx.engine().service<Input>()->backKeyDown()) << "pad B is not the back key while riding";
+    for (bool Motorcycle_Controller::*flag : {&Motorcycle_Controller::isAccBtn, &Motorcycle_Controller::isBrakeBtn,
+                                              &Motorcycle_Controller::isLeftBtn, &Motorcycle_Controller::isRightBtn})
+        EXPECT_FALSE(t.mc->*flag) << "no HUD button held by a key";
+    EXPECT_TRUE(t.ctx.engine().report()["ui"]["focus"].is_null());
+}
+
 TEST(TestTrack, BoostKeyAndCameraSwitch) {
     Track t;
     EXPECT_FALSE(t.mc->isNos);

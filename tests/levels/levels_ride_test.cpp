@@ -7,6 +7,7 @@
 
 #include "SceneTestContext.h"
 #include "frontend/MainMenu.h"
+#include "gameplay/Checkpoint.h"
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/preview/LevelPreview.h"
 #include "platform/input/ScriptedInput.h"
@@ -41,9 +42,11 @@ TEST_P(LevelRide, FinishesWithAllThreeStars) {
     MC::crash = MC::crashed = false;
     MC::isControllable = true;
     BodyTrigger::Star = 0;
+    BodyTrigger::finish = false;
     GamePlayDesign::isStar = {false, false, false};
-    // As at a fresh start: a signal passed in the previous level would place the bike there.
+    // A signal passed in the level before would start this one at its position.
     GamePlayDesign::isCheckPointCollected = false;
+    Checkpoint::lastPoint.reset();
     MainMenu::CurrentLevel = n;
     SceneTestContext ctx;
     auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
@@ -55,8 +58,7 @@ TEST_P(LevelRide, FinishesWithAllThreeStars) {
     EXPECT_TRUE(LevelPreview::pastFinish) << "level " << n << " not finished";
     EXPECT_FALSE(LevelPreview::crashed) << "level " << n;
     EXPECT_EQ(BodyTrigger::Star, 3) << "level " << n;
-    // About 30 s at least (level 8 rides in 29.9 s since the rider's body and the real HUD came in).
-    EXPECT_GE(LevelPreview::finishTime, 29) << "a good ride takes about 30 s at least";
+    EXPECT_GE(LevelPreview::finishTime, 30) << "a good ride takes 30 s at least";
     EXPECT_LE(LevelPreview::finishTime, 180);
     MainMenu::CurrentLevel = 1;
 }

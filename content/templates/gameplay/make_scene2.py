@@ -106,7 +106,10 @@ NOTICE_ANIMATION = {
 # steering), 1 the tilt set, 2 throttle, brake, jump and boost (always there, so tilt steering
 # keeps a throttle on a phone), 8 the checkpoint notice.
 
-hud = {"name": "HUD", "layer": "UI", "active": False, "components": [{"type": "Canvas"}], "children": [
+# Keyboard and pad focus: the HUD stays out (its arrows steer, Space jumps, pad B brakes); the
+# result and pause panels keep the focus while they show, over the HUD.
+hud = {"name": "HUD", "layer": "UI", "active": False,
+       "components": [{"type": "Canvas"}, {"type": "NavigationGroup", "navigable": False}], "children": [
     {"name": "Mobile Buttons", "children": [
         hold("left", "LeftButton", "builtin:arrowLeft", "bottomLeft", (40, -40)),
         hold("right", "RightButton", "builtin:arrowRight", "bottomLeft", (220, -40)),
@@ -228,7 +231,8 @@ rateus = panel("RateUSPanel", "ENJOYING VANTREL?", (720, 480), [
     button("CloseRateUS", "LATER", "center", (120, 90), (220, 72), [call("CloseRateUS")], "#7f8c8d"),
 ])
 
-panels = {"name": "Panels", "layer": "UI", "components": [{"type": "Canvas", "sortingOrder": 10}], "children": [
+panels = {"name": "Panels", "layer": "UI",
+          "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "NavigationGroup", "modal": True}], "children": [
     pause, fail, complete, rateus,
     label("win text", "WELL DONE!", "center", (0, -250), (600, 90), 64, active=False),
     label("crash text", "CRASH!", "center", (0, -250), (600, 90), 64, active=False),

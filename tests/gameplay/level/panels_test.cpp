@@ -385,7 +385,7 @@ TEST(RatingPanel, StarsFillAndEachWayOutCompletesTheLevel) {
         void (GamePlayDesign::*out)();
         const char* opened;  // prefix of the link opened, "" for none
     };
-    const Case cases[] = {{&GamePlayDesign::RateFtn, "market://"},
+    const Case cases[] = {{&GamePlayDesign::RateFtn, "https://play.google.com/store/apps/details?id=com.vantrel.game"},
                           {&GamePlayDesign::ThanksFtn, "mailto:"},
                           {&GamePlayDesign::CloseRateUS, ""}};
     for (int level : {5, 10}) {
