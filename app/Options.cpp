@@ -47,6 +47,13 @@ std::string helpText() {
   --width W            window width in screen points (default 1280)
   --height H           window height in screen points (default 720)
   --fullscreen         start in fullscreen (F11 toggles)
+  --offline            behave as if no network were reachable
+  --ads LIST           how the stand-in ad networks behave, key=value[,key=value...]:
+                         fill=always|never, latency=S, fail=MESSAGE (loads fail with it),
+                         result=finished|skipped|failed, interstitial=S, video=S, skip=S,
+                         autoclose=on|off, preview=banner|smart|interstitial|video|rewarded
+                         (shows that ad at start); prefix house. or video. for one network
+                         (e.g. --ads video.fill=never,latency=2); defaults: content/ads.json
   --help               this text
 )";
 }
@@ -74,6 +81,8 @@ ParseResult parseOptions(int argc, char** argv) {
             int& out = a == "--width" ? o.width : o.height;
             if (!value(v) || !parseNumber(v, out) || out < 64 || out > 16384)
                 return bad("vantrel: " + a + " needs a size in screen points from 64 to 16384");
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");
@@ -104,6 +113,9 @@ ParseResult parseOptions(int argc, char** argv) {
             if (!value(o.record) || o.record.empty()) return bad("vantrel: --record needs a file");
         } else if (a == "--replay") {
             if (!value(o.replay) || o.replay.empty()) return bad("vantrel: --replay needs a file");
+        } else if (a == "--ads") {
+            if (!value(o.ads) || o.ads.empty())
+                return bad("vantrel: --ads needs settings such as fill=never (see --help)");
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return bad("vantrel: --script needs a file");
         } else {

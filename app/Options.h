@@ -23,12 +23,14 @@ struct Options {
     std::string record;
     std::string replay;
     std::string script;     // scripted input file for headless runs
+    std::string ads;        // --ads LIST: how the stand-in ad networks behave (AdSettings.h)
     int level = -1;
     int bike = -1;
     bool vsync = true;
     int width = 1280;  // window size in screen points
     int height = 720;
     bool fullscreen = false;
+    bool offline = false;  // the network counts as unreachable (social rewards, tests)
     bool help = false;
     // The --replay file once read (by the runner, before the engine exists): read once, used thrice.
     std::shared_ptr<const Replay> loadedReplay;
