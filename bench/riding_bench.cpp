@@ -44,9 +44,9 @@ void ride_level_headless(benchmark::State& state) {
 }
 BENCHMARK(ride_level_headless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The rider's joints at 4 solver iterations and the bike's at 10 (the project's
-// jointSolverIterations), against every joint at the world's 20, ride for ride in turns.
-// "speedup" is the 20-iteration ride's fastest time over the project's.
+// A lever measured, not shipped: the rider's joints at 4 solver iterations and the bike's at 10
+// (jointSolverIterations in a copy of the project), against the project as it is, ride for ride
+// in turns. "speedup" is the plain ride's fastest time over the lever's.
 double timedRide(bench::HeadlessRig& rig, std::string& error) {
     if (!rig.load("testtrack")) {
         error = rig.error;
@@ -76,10 +76,10 @@ void ride_joint_iterations(benchmark::State& state) {
         state.SkipWithError("cannot copy the content folder");
         return;
     }
-    project["physics"].erase("jointSolverIterations");
+    project["physics"]["jointSolverIterations"] = {{"Ragdoll", 4}, {"Motorcycle", 10}};
     std::ofstream(content / "project.json") << project.dump(2);
     {
-        bench::HeadlessRig lever, plain(content.string());
+        bench::HeadlessRig plain, lever(content.string());
         double plainBest = 1e9, leverBest = 1e9;
         std::string error;
         for (auto _ : state) {
