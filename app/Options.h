@@ -20,6 +20,7 @@ struct Options {
     std::string record;
     std::string replay;
     std::string script;     // scripted input file for headless runs
+    std::string ads;        // --ads LIST: how the stand-in ad networks behave (AdSettings.h)
     int level = -1;
     int bike = -1;
     bool vsync = true;

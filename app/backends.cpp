@@ -18,6 +18,10 @@
 #include "platform/services/AppServices.h"
 #include "platform/services/SdlAppServices.h"
 #include "platform/store/SettingsStore.h"
+#include "ads/AdsReport.h"
+#include "platform/services/AdOverlayHost.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/HouseVideoNetwork.h"
 
 namespace app {
 
@@ -65,6 +69,22 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
     return true;
 }
 
+bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error) {
+    vt::AdSettings settings;
+    std::string err = settings.loadFile(engine.contentPath("ads.json"));
+    if (err.empty() && !options.ads.empty()) err = settings.applySpec(options.ads);
+    if (!err.empty()) {
+        error = "vantrel: " + err;
+        return false;
+    }
+    auto& host =
+        engine.provide<vt::AdOverlayHost>(std::make_shared<vt::AdOverlayHost>(engine, settings, options.headless));
+    engine.provide<vt::AdNetwork>(std::make_shared<vt::HouseAdNetwork>(host));
+    engine.provide<vt::VideoAdNetwork>(std::make_shared<vt::HouseVideoNetwork>(host));
+    AdsReport::install(engine);
+    return true;
+}
+
 bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::string& error) {
     if (!installCommonServices(engine, options, error)) return false;
     // input (scripted), then the UI, which routes this frame's touches after the input took them:
@@ -78,6 +98,8 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     engine.provide<vt::Input>(input);
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (null):
     if (!options.screenshot.empty()) {
         error = "vantrel: --screenshot needs the window (headless runs draw nothing)";
@@ -103,6 +125,8 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
     }
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (GL window):
     vt::WindowOptions window;
     window.vsync = options.vsync;
