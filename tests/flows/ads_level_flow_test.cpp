@@ -3,6 +3,12 @@
 // failure since the last fail interstitial showing one over the frozen level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ReplayFile.h"
 #include "SceneTestContext.h"
 #include "ads/AdsManager.h"
 #include "ads/adInitialize.h"
@@ -113,6 +119,42 @@ TEST(AdsOnALevel, FailWatchTheVideoContinueFinishThenTheThirdFailureShowsAnInter
     ASSERT_TRUE(ctx.runUntil([&] { return !host.overlayBusy(); }, 10));
     ctx.runFrames(1);
     EXPECT_TRUE(ctx.log().contains("interstitial closed."));
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// A replay brings the ad settings it was recorded with (an ad suspends the game, so the ride only
+// repeats with the same ads), and the recording names them, autoclose included.
+TEST(AdsInReplays, TheReplayCarriesTheAdSettings) {
+    std::string dir = (std::filesystem::temp_directory_path() / "vantrel-ads-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    auto run = [&](const std::string& args) {
+        std::string cmd =
+            std::string(VANTREL_BINARY) + " --headless --data-dir " + dir + " " + args + " >" + dir + "/out.txt 2>&1";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run("--level 1 --frames 240 --ads preview=interstitial,interstitial=1.5 --record " + dir +
+                  "/r.replay --report " + dir + "/rec.json"),
+              0);
+    ASSERT_EQ(run("--replay " + dir + "/r.replay --report " + dir + "/rep.json"), 0);
+    auto read = [&](const std::string& f) {
+        std::ifstream in(dir + "/" + f);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    std::string error;
+    auto replay = app::readReplay(dir + "/r.replay", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header.ads, "preview=interstitial,interstitial=1.5,autoclose=on");
+    nlohmann::json rec = read("rec.json"), rep = read("rep.json");
+    EXPECT_EQ(rep["ads"]["interstitials"]["shown"], 1);
+    EXPECT_EQ(rep["ads"]["interstitials"]["closed"], 1);
+    EXPECT_EQ(rep["riding"]["pose_hash"], rec["riding"]["pose_hash"]);
+    EXPECT_EQ(rep["level"]["timeS"], rec["level"]["timeS"]) << "the level's clock stood still as long";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
