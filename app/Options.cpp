@@ -44,7 +44,8 @@ std::string helpText() {
   --replay FILE        play back a recorded FILE
   --script FILE        scripted input for a headless run
   --no-vsync           do not wait for the display (measure the frame rate)
-  --ads SPEC           how the stand-in ad networks behave, key=value[,key=value...]:
+  --offline            behave as if no network were reachable
+  --ads LIST           how the stand-in ad networks behave, key=value[,key=value...]:
                          fill=always|never, latency=S, fail=MESSAGE (loads fail with it),
                          result=finished|skipped|failed, interstitial=S, video=S, skip=S,
                          autoclose=on|off, preview=banner|smart|interstitial|video|rewarded
@@ -71,6 +72,8 @@ ParseResult parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");
@@ -103,7 +106,7 @@ ParseResult parseOptions(int argc, char** argv) {
             if (!value(o.replay) || o.replay.empty()) return bad("vantrel: --replay needs a file");
         } else if (a == "--ads") {
             if (!value(o.ads) || o.ads.empty())
-                return bad("vantrel: --ads needs a SPEC such as fill=never (see --help)");
+                return bad("vantrel: --ads needs settings such as fill=never (see --help)");
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return bad("vantrel: --script needs a file");
         } else {

@@ -16,6 +16,7 @@
 #include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/SdlAppServices.h"
 #include "platform/store/SettingsStore.h"
 #include "ads/AdsReport.h"
 #include "platform/services/AdOverlayHost.h"
@@ -57,7 +58,14 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     engine.provide<vt::SettingsStore>(std::make_shared<vt::SettingsStore>(std::move(*store)));
-    engine.provide<vt::AppServices>(std::make_shared<vt::AppServices>());
+    // Headless: links and shares are logged and listed in the report; the window swaps in SDL's.
+    auto services = std::make_shared<vt::AppServices>();
+    services->setReachable(!options.offline);
+    engine.provide<vt::AppServices>(services);
+    engine.addReportSection("services", [&engine] {
+        const auto* s = engine.service<vt::AppServices>();
+        return s ? s->report() : nlohmann::json::object();
+    });
     return true;
 }
 
@@ -143,6 +151,10 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         error = "vantrel: no window: " + windowError;
         return false;
     }
+    // Links, clipboard and screen saver through SDL, now that its video is up.
+    auto services = std::make_shared<vt::SdlAppServices>();
+    services->setReachable(!options.offline);
+    engine.provide<vt::AppServices>(services);
     engine.provide<vt::Renderer>(renderer).addUiSource(*ui);
     // F2 shows the colliders.
     if (auto* physics = engine.service<vt::PhysicsWorld>())
