@@ -16,6 +16,8 @@
 #include "gameplay/GamePlayDesign.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/services/AdOverlayHost.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -48,8 +50,9 @@ TEST(AdsOnALevel, FailWatchTheVideoContinueFinishThenTheThirdFailureShowsAnInter
     auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
     auto& host = *ctx.engine().service<AdOverlayHost>();
     auto& store = *ctx.engine().service<SettingsStore>();
-    // The first scene of the game: the manager and its set-up.
-    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"template": "templates/ads/AdsManager.json"}]})"), "");
+    // The game's first scene sets the ads up; the level is loaded from there.
+    ASSERT_EQ(ctx.loadScene("Splash"), "");
+    ASSERT_FALSE(adInitialize::initializeOnce);
     ASSERT_EQ(ctx.loadScene("scene2"), "");
     ASSERT_NE(AdsManager::Instance(), nullptr);
     ctx.runSeconds(3.6);
@@ -126,6 +129,40 @@ TEST(AdsOnALevel, FailWatchTheVideoContinueFinishThenTheThirdFailureShowsAnInter
 
 namespace vt::test {
 namespace {
+
+// The menu's rewarded videos: the free-life request grants a life, the coin video 100 coins.
+TEST(AdsInTheMenu, TheFreeLifeRequestGrantsALifeAndTheCoinVideoCoins) {
+    adInitialize::initializeOnce = true;
+    MainMenu::Currentlives = 3;
+    SceneTestContext ctx;
+    auto& host = *ctx.engine().service<AdOverlayHost>();
+    auto& store = *ctx.engine().service<SettingsStore>();
+    ASSERT_EQ(ctx.loadScene("Splash"), "");
+    ASSERT_TRUE(ctx.runUntil([&] { return ctx.engine().scenes().currentIndex() == 1; }, 15)) << "on to the menu";
+    ctx.runSeconds(1.5);
+    MainMenu* menu = MainMenu::Instance();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ctx.engine().service<VideoAdNetwork>()->isReady());
+    const int coins = store.getInt("coins");
+
+    menu->MainMenuButtons("reward");
+    EXPECT_EQ(store.getInt("GiveLifeinMenu"), 1);
+    ctx.runFrames(1);
+    ASSERT_EQ(host.overlayKind(), AdOverlayKind::RewardedVideo);
+    ASSERT_TRUE(ctx.runUntil([&] { return !host.overlayBusy(); }, 10));
+    ctx.runFrames(1);
+    EXPECT_EQ(MainMenu::Currentlives, 4);
+    EXPECT_EQ(store.getInt("lives"), 4);
+    EXPECT_EQ(store.getInt("GiveLifeinMenu"), 0);
+    EXPECT_EQ(store.getInt("coins"), coins);
+
+    ctx.runSeconds(1.1);  // the next video is ready a second after the last one closed
+    menu->MenuCoinsReward();
+    ASSERT_TRUE(ctx.runUntil([&] { return host.stats().rewardedClosed == 2; }, 10));
+    ctx.runFrames(1);
+    EXPECT_EQ(store.getInt("coins"), coins + 100);
+    EXPECT_EQ(MainMenu::Currentlives, 4);
+}
 
 // A replay brings the ad settings it was recorded with (an ad suspends the game, so the ride only
 // repeats with the same ads), and the recording names them, autoclose included.
