@@ -45,8 +45,9 @@ TEST(CommandLine, HeadlessRunWritesTheReport) {
     nlohmann::json j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frames"], 120);
     EXPECT_NEAR(j["simulated_seconds"].get<double>(), 2.0, 1e-4);
-    EXPECT_EQ(j["scene"]["index"], 0);
-    EXPECT_TRUE(j["scene"]["name"].is_string());
+    // The splash's bar takes 101 frames, then the menu loads: two seconds end in the menu.
+    EXPECT_EQ(j["scene"]["index"], 1);
+    EXPECT_EQ(j["scene"]["name"], "MainMenu");
     EXPECT_TRUE(j["log_lines"].is_array());
     EXPECT_TRUE(std::filesystem::exists(dir + "/log.txt"));
     std::filesystem::remove_all(dir);
