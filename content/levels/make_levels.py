@@ -763,7 +763,125 @@ def level16():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16]
+def level17():
+    c = Course(17, "the dry dock: a ferry, a crane's lift and a mine field on the quay", "harbour")
+    c.flat(100)
+    c.star(50, 1.0)                      # star 1
+    quay = c.ferry(length=44.6, speed=6)
+    c.place(PIECES + "geyser", "Geyser", quay + 22, -0.4, -2.8, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(5, 1.2, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.star_at(c.x + 13, 5.5)             # star 2: over the mine field
+    c.flat(40)
+    c.landing(c.x - 16, 10, 1.4)
+    c.flat(20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(32, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 16, 3, group="Zones")
+    c.star_at(x + 16, 9.0)               # star 3: at the top of the crane's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(50)
+    c.signal_light(c.x - 20)
+    c.loose_bridge(5, water=True)
+    c.flat(40)
+    c.flat(30)
+    c.bumps(50, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level18():
+    c = Course(18, "the breakwater: three water jumps, each wider", "harbour")
+    c.prop("watcher", 20, -5)
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2), water=True)
+    c.flat(40)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6), water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.star_at(mid, 6.0)                  # star 2: over the second jump
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(4, water=True)
+    c.flat(30)
+    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 9.5)                  # star 3: high over the widest jump: boost
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed", c.x - 20, c.y, group="Huts")
+    c.flat(30)
+    c.bumps(60, 1.2, 4)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level19():
+    c = Course(19, "the city: ramps between the blocks, a checkpoint at every corner", "city")
+    c.flat(70)
+    c.star(40, 1.0)                      # star 1
+    c.table(c.x, 40, 3.0)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.slope(30, 5).flat(30)
+    mid = c.jump_gap(14)
+    c.star_at(mid, c.y + 5.0)            # star 2: between the rooftops
+    c.flat(20)
+    c.slope(30, -5)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.table(c.x, 36, 2.6)
+    c.flat(30)
+    c.table(c.x, 50, 2.2)
+    c.star(c.x - 25, 2.2 + 0.9)          # star 3: on the second block, slowly
+    c.flat(40)
+    c.signal_light(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 12)
+    c.flat(50)
+    c.slope(30, 4).flat(30)
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -4)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level20():
+    c = Course(20, "the underpass: pipes, a push-back zone and a leap over it", "city")
+    c.flat(90)
+    c.place(TRACK + "pipe", "Underpass", 60, 1.6, group="Zones")
+    c.star(60, 1.0)                      # star 1: in the underpass
+    c.signal(100)
+    c.flat(40)
+    c.kicker(6, 1.6)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Push Back", c.x - 32, c.ground_at(c.x - 32) + 2, group="Zones")
+    c.star_at(c.x - 32, 7.0)             # star 2: over the push-back zone
+    c.landing(c.x - 22, 10, 1.6)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.loose_bridge(5)
+    c.flat(40)
+    c.place(TRACK + "pipe", "Underpass 2", c.x - 20, c.ground_at(c.x - 20) + 1.6, group="Zones")
+    c.slope(40, 6)
+    c.flat(20)
+    mid = c.jump_gap(12)
+    c.star_at(mid, c.y + 4.5)            # star 3: over the high gap
+    c.flat(20).slope(40, -6)
+    c.flat(40)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[40, 1.0, 1], group="Ramps")
+    c.flat(60)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20]
 
 
 def preview_scene(level, trace):
