@@ -881,7 +881,117 @@ def level20():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20]
+def level21():
+    c = Course(21, "the stairs: three steps up, a leap down from the top", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(3):
+        c.slope(16, 2.0).flat(24)
+    c.signal(c.x - 10)
+    c.star(c.x - 4, 1.0)                 # star 2: on the top step
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(20)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.table(c.x, 44, 2.4)
+    c.star(c.x + 22, 2.4 + 0.9)          # star 3: on the last block, slowly
+    c.flat(60)
+    c.bumps(50, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level22():
+    c = Course(22, "the long bridge: loose planks over a deep pit, a lift zone half way", "city")
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.signal(70)
+    x = c.x
+    c.loose_bridge(10)
+    c.star(x + 15, 1.0)                  # star 2: half way over the bridge
+    c.flat(40)
+    c.kicker(6, 1.6)
+    c.flat(9)
+    x = c.x
+    c.gap(28)
+    c.place(PIECES + "fan", "Lift", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 14, 8.5)               # star 3: in the lift zone over the pit
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.signal_light(c.x - 10)
+    c.bumps(60, 1.2, 4)
+    c.flat(40)
+    c.slope(30, 3).flat(40)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level23():
+    c = Course(23, "the canal: a ferry, a row of sheds and a jump over the lock", "city")
+    c.flat(100)
+    c.star(70, 1.0)                      # star 1
+    quay = c.ferry(length=36.6, speed=5)
+    c.star_at(quay + 20, 1.0)            # star 2: on board
+    c.flat(50)
+    c.signal(c.x - 40)
+    c.place(PIECES + "hut", "Shed 1", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed 2", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed 3", c.x - 20, c.y, group="Huts")
+    c.flat(20)
+    mid = c.jump_gap(18, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.5)                  # star 3: high over the lock
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level24():
+    c = Course(24, "mine alley: short hops over mine after mine", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(4):
+        c.kicker(3.5, 0.8, "Hop %d" % (i + 1))
+        c.mine(c.x + 7).mine(c.x + 10)
+        c.flat(34)
+        if i == 1:
+            c.signal(c.x - 8)
+    c.star_at(c.x - 26, 4.0)             # star 2: over the last hop's mines
+    c.flat(30)
+    c.signal_light(c.x - 10)
+    c.slope(30, 4).flat(20)
+    c.mine(c.x - 6)
+    c.kicker(4, 1.0, "Hop from the step")
+    c.flat(30)
+    c.star_at(c.x - 14, c.y + 5.0)       # star 3: over the step's far mines
+    c.mine(c.x - 16).mine(c.x - 12)
+    c.slope(30, -4)
+    c.flat(60)
+    c.bumps(40, 0.8, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24]
 
 
 def preview_scene(level, trace):
