@@ -991,7 +991,166 @@ def level24():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24]
+def level25():
+    c = Course(25, "the rooftops: up the fire escape, three gaps between roofs, down the ramp", "city")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(50, 8).flat(30)
+    c.signal(c.x - 10)
+    for i, w in enumerate((8, 11, 14)):
+        mid = c.jump_gap(w, kick=(4, 1.0), land=(8, 1.2))
+        if i == 1:
+            c.star_at(mid, c.y + 4.5)    # star 2: over the middle gap
+        c.flat(20)
+    c.signal(c.x - 10)
+    c.loose_bridge(4, floor=-12)
+    c.flat(30)
+    c.slope(50, -8)
+    c.flat(40)
+    c.table(c.x, 40, 2.4)
+    c.star(c.x + 20, 2.4 + 0.9)          # star 3: on the last roof's table, slowly
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level26():
+    c = Course(26, "the tunnels: pipes over rollers, push-back zones to leap", "city")
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[40, 0.8, 1], group="Ramps")
+    c.flat(60)
+    c.place(TRACK + "pipe", "Tunnel 1", c.x - 10, 1.6, group="Zones")
+    c.signal(c.x - 30)
+    c.kicker(5, 1.4)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Push Back 1", c.x - 33, 2, group="Zones")
+    c.landing(c.x - 22, 10, 1.6)
+    c.flat(40)
+    c.place(TRACK + "pipe", "Tunnel 2", c.x - 20, 1.6, group="Zones")
+    c.star(c.x - 20, 1.0)                # star 2: in the second tunnel
+    c.signal(c.x - 5)
+    c.kicker(6, 1.8)
+    c.flat(60)
+    c.place(TRACK + "fan2", "Push Back 2", c.x - 40, 2, group="Zones")
+    c.star_at(c.x - 40, 8.5)             # star 3: high over the second push-back zone
+    c.landing(c.x - 28, 12, 2.0)
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level27():
+    c = Course(27, "the canal lift: a ferry, then a water jump carried by a lift zone", "city")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=48.6, speed=7)
+    c.place(PIECES + "geyser", "Geyser", quay + 24, -0.4, -2.8, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(34, water=True)
+    c.place(PIECES + "fan", "Lift", x + 17, 3, group="Zones")
+    c.star_at(x + 17, 9.0)               # star 2: at the top of the lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(5, water=True)
+    c.star(c.x - 4, 1.0)                 # star 3: at the end of the loose planks
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level28():
+    c = Course(28, "the city's end: steps, a rooftop gap, mines, a canal", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(2):
+        c.slope(16, 2.5).flat(20)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: high over the rooftop gap
+    c.flat(20)
+    c.slope(40, -5)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 3: over the canal
+    c.flat(40)
+    c.place(PIECES + "hut", "Kiosk", c.x - 20, c.y, group="Huts")
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level29():
+    c = Course(29, "the desert: dunes, a dry gully and a long sand jump", "desert")
+    c.prop("watcher", 20, -5)
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.bumps(90, 2.0, 4)                  # dunes
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(30, -4).flat(20).slope(30, 4)   # the gully
+    c.flat(30)
+    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0))
+    c.star_at(mid, 8.5)                  # star 2: high over the sand jump
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.place(PIECES + "hill", "Dune", c.x, c.y, scale=[40, 5.0, 1], group="Ramps")
+    c.star(c.x + 20, 5.0 + 1.0)          # star 3: on the big dune's crest
+    c.flat(60)
+    c.bumps(60, 1.5, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level30():
+    c = Course(30, "the mesa: up a long ramp, mines on top, a leap off the edge", "desert")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(60, 10).flat(40)
+    c.signal(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.star_at(c.x + 12, c.y + 4.5)       # star 2: over the mesa's mines
+    c.flat(50)
+    c.loose_bridge(5, floor=-14)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(14, floor=-14)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(60, -10)
+    c.flat(40)
+    c.table(c.x, 44, 2.6)
+    c.star(c.x + 22, 2.6 + 0.9)          # star 3: on the rock table, slowly
+    c.flat(60)
+    c.bumps(60, 1.4, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30]
 
 
 def preview_scene(level, trace):
