@@ -1150,7 +1150,116 @@ def level30():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30]
+def level31():
+    c = Course(31, "the canyon: a descent, a bridge of loose rock and a climb out", "desert")
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.slope(50, -8).flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(8, floor=-6)
+    c.star(c.x - 12, 1.0)                # star 2: on the loose rock
+    c.flat(30)
+    c.kicker(5, 1.4)
+    c.mine(c.x + 10).mine(c.x + 14).mine(c.x + 18)
+    c.flat(40)
+    c.landing(c.x - 14, 10, 1.6)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.slope(60, 8).flat(30)
+    mid = c.jump_gap(18, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 3: high over the canyon's rim gap
+    c.flat(40)
+    c.bumps(50, 1.2, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level32():
+    c = Course(32, "the oasis: water jumps between palms, a geyser to time", "desert")
+    c.prop("windmill", 30, -15)
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    mid = c.jump_gap(14, water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.bumps(60, 1.6, 3)
+    c.flat(30)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 8.5)                  # star 2: high over the wide water
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(5, water=True)
+    c.flat(30)
+    c.table(c.x, 40, 2.4)
+    c.star(c.x + 20, 2.4 + 0.9)          # star 3: on the palm terrace, slowly
+    c.flat(50)
+    c.bumps(40, 1.0, 2)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level33():
+    c = Course(33, "the quarry: huts on ledges, gaps between them", "desert")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.slope(30, 4).flat(30)
+    c.place(PIECES + "hut", "Hut 1", c.x - 20, c.y, group="Huts")
+    c.signal(c.x - 5)
+    mid = c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(30)
+    c.place(PIECES + "hut", "Hut 2", c.x - 20, c.y, group="Huts")
+    c.slope(30, 4).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: over the upper ledge's gap
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.slope(50, -8)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11)
+    c.star_at(c.x + 10, 5.0)             # star 3: over the mines at the quarry floor
+    c.flat(50)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level34():
+    c = Course(34, "the salt flat: a long fast run to a huge jump through a lift zone", "desert")
+    c.flat(120)
+    c.star(80, 1.0)                      # star 1
+    c.signal(110)
+    c.kicker(6, 2.0)
+    c.flat(9)
+    x = c.x
+    c.gap(40)
+    c.place(PIECES + "fan", "Thermal", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Thermal 2", x + 26, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 20, 10.0)              # star 2: at the top of the thermals
+    c.landing(c.x, 14, 2.4)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.mine(c.x + 14).mine(c.x + 17)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.flat(40)
+    c.loose_bridge(6)
+    c.star(c.x - 9, 1.0)                 # star 3: at the end of the loose salt crust
+    c.flat(40)
+    c.bumps(60, 1.2, 4)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34]
 
 
 def preview_scene(level, trace):
