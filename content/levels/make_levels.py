@@ -1259,7 +1259,123 @@ def level34():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34]
+def level35():
+    c = Course(35, "the dune sea: rolling dunes, mines in the hollows", "desert")
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    for i in range(3):
+        c.place(PIECES + "hill", "Dune %d" % (i + 1), c.x, c.y, scale=[30, 3.0 + i, 1], group="Ramps")
+        c.flat(30)
+        c.mine(c.x - 6)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.star_at(c.x - 30, 6.5)             # star 2: over the last dune's hollow
+    c.kicker(5, 1.4)
+    c.flat(8)
+    c.gap(18)
+    c.landing(c.x, 10, 1.6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.bumps(80, 2.0, 4)
+    c.flat(30)
+    c.table(c.x, 40, 2.8)
+    c.star(c.x + 20, 2.8 + 0.9)          # star 3: on the rock table, slowly
+    c.flat(60)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level36():
+    c = Course(36, "the dry river: a ferry on the last pool, then the falls", "desert")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=40.6, speed=6)
+    c.star_at(quay + 22, 1.0)            # star 2: on board
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(40, -6).flat(20)
+    c.mine(c.x - 8)
+    c.kicker(4, 1.0, "Kicker at the falls")
+    c.flat(8)
+    c.gap(12, water=True)
+    c.landing(c.x, 8, 1.2)
+    c.flat(30)
+    c.slope(40, 6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0))
+    c.star_at(mid, c.y + 8.5)            # star 3: high over the last gap
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level37():
+    c = Course(37, "the old mine: loose planks, huts and mine carts' lift", "desert")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.loose_bridge(4)
+    c.flat(30)
+    c.place(PIECES + "hut", "Mine Hut", c.x - 15, c.y, group="Huts")
+    c.signal(c.x - 5)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30)
+    c.place(PIECES + "fan", "Shaft Lift", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 15, 9.0)               # star 2: at the top of the shaft's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.star_at(c.x + 11, 5.0)             # star 3: over the mines
+    c.flat(50)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level38():
+    c = Course(38, "the desert's end: every hazard of the sand, one after another", "desert")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.bumps(60, 2.0, 3)
+    c.flat(20)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 2: high over the water
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(6, floor=-8)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 10)
+    c.slope(40, 6).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.flat(20)
+    c.place(PIECES + "hill", "Crest", c.x, c.y, scale=[34, 3.5, 1], group="Ramps")
+    c.star(c.x + 17, 3.5 + 1.0)          # star 3: on the crest, slowly
+    c.flat(30)
+    c.slope(40, -6)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38]
 
 
 def preview_scene(level, trace):
