@@ -1375,7 +1375,161 @@ def level38():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38]
+def level39():
+    c = Course(39, "the ruins: broken stairs and fallen columns", "ruins")
+    c.prop("spinner", 15, -5)
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    for i in range(3):
+        c.slope(14, 2.0).flat(12)
+        c.gap(5 + 2 * i)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.star(c.x - 4, 1.0)                 # star 2: on the top step
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(16, floor=-10)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.place(PIECES + "hut", "Ruined Hut", c.x - 10, c.y, group="Huts")
+    c.flat(20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.star_at(c.x + 11, 5.0)             # star 3: over the mines
+    c.flat(50)
+    c.bumps(50, 1.2, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level40():
+    c = Course(40, "the aqueduct: loose stones over the arches, water far below", "ruins")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.slope(40, 6).flat(20)
+    c.signal(c.x - 10)
+    for i in range(3):
+        c.loose_bridge(4, floor=-10)
+        c.flat(14)
+    c.star(c.x - 20, 1.0)                # star 2: on the last arch
+    c.kicker(5, 1.4)
+    c.flat(8)
+    c.gap(20, floor=-10)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(18, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.5)                  # star 3: over the old pool
+    c.flat(40)
+    c.bumps(40, 1.0, 2)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level41():
+    c = Course(41, "the temple: a lift zone in the nave, mines at the altar", "ruins")
+    c.flat(80)
+    c.star(50, 1.0)                      # star 1
+    c.table(c.x, 40, 3.0)
+    c.flat(70)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(34, floor=-8)
+    c.place(PIECES + "fan", "Nave Lift", x + 17, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 17, 9.5)               # star 2: high in the nave
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the altar")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.flat(50)
+    c.signal(c.x - 20)
+    c.place(PIECES + "hill", "Mound", c.x, c.y, scale=[34, 4.0, 1], group="Ramps")
+    c.star(c.x + 17, 4.0 + 1.0)          # star 3: on the mound, slowly
+    c.flat(60)
+    c.loose_bridge(5)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level42():
+    c = Course(42, "the fortress: walls to leap, a ferry across the moat", "ruins")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=36.6, speed=5)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(30, 5).flat(20)
+    mid = c.jump_gap(14)
+    c.star_at(mid, c.y + 5.0)            # star 2: over the wall's gap
+    c.flat(20)
+    c.place(PIECES + "hut", "Guard Hut", c.x - 12, c.y, group="Huts")
+    c.slope(30, -5)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 3: over the outer moat
+    c.flat(40)
+    c.bumps(40, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level43():
+    c = Course(43, "the ruins' end: steps, arches, the nave and the moat in one", "ruins")
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    for i in range(2):
+        c.slope(14, 2.5).flat(12)
+        c.gap(7)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.loose_bridge(5, floor=-10)
+    c.flat(20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, floor=-10)
+    c.place(PIECES + "fan", "Lift", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 15, c.ground_at(x - 1) + 9.0)   # star 2: high over the arch's gap
+    c.landing(c.x, 12, 2.0)
+    c.flat(20)
+    c.slope(40, -5)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 8.5)                  # star 3: high over the moat
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38, level39, level40, level41, level42, level43]
 
 
 def preview_scene(level, trace):
