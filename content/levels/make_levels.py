@@ -1529,7 +1529,159 @@ def level43():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38, level39, level40, level41, level42, level43]
+def level44():
+    c = Course(44, "the night yard: gaps in the dark, mines on every landing", "night")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.signal(65)
+    for i, w in enumerate((12, 16, 20)):
+        mid = c.jump_gap(w, kick=(5, 1.2 + 0.2 * i), land=(10, 1.6))
+        if i == 1:
+            c.star_at(mid, 6.5)          # star 2: over the middle gap
+        c.mine(c.x + 10)
+        c.kicker(3, 0.6, "Hop %d" % (i + 1))
+        c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.table(c.x, 40, 2.6)
+    c.star(c.x + 20, 2.6 + 0.9)          # star 3: on the container, slowly
+    c.flat(60)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.bumps(40, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level45():
+    c = Course(45, "the power station: lift zones over pits, push-back at the gates", "night")
+    c.flat(80)
+    c.star(50, 1.0)                      # star 1
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30)
+    c.place(PIECES + "fan", "Cooling Fan", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.6)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Gate", c.x - 36, 2, group="Zones")
+    c.star_at(c.x - 36, 7.0)             # star 2: over the gate's push-back zone
+    c.landing(c.x - 24, 12, 1.8)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(36)
+    c.place(PIECES + "fan", "Cooling Fan 2", x + 12, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Cooling Fan 3", x + 24, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 18, 10.0)              # star 3: at the top of the twin fans
+    c.landing(c.x, 12, 2.2)
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.bumps(40, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level46():
+    c = Course(46, "the night harbour: two ferries and a crane's lift between them", "night")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=40.6, speed=6)
+    c.star_at(quay + 24, 1.0)            # star 2: on board
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 15, 3, group="Zones")
+    c.star_at(x + 15, 9.0)               # star 3: at the top of the crane's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(6, water=True)
+    c.flat(40)
+    c.bumps(50, 1.2, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level47():
+    c = Course(47, "the night heights: up to the roofs, loose planks and gaps up there", "night")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(50, 10).flat(30)
+    c.signal(c.x - 10)
+    for w in (10, 14):
+        c.jump_gap(w, kick=(4, 1.0), land=(8, 1.2))
+        c.flat(20)
+    c.loose_bridge(6, floor=-14)
+    c.star(c.x - 9, 1.0)                 # star 2: at the end of the high planks
+    c.flat(20)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8))
+    c.star_at(mid, c.y + 7.5)            # star 3: high over the last roof gap
+    c.flat(20)
+    c.slope(60, -10)
+    c.flat(40)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(50)
+    c.finish()
+    return c
+
+
+def level48():
+    c = Course(48, "the last ride: every hazard, all the way to the final jump", "night")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.loose_bridge(5)
+    c.flat(20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 10)
+    c.place(PIECES + "hut", "Last Hut", c.x + 10, c.y, group="Huts")
+    c.flat(40)
+    c.slope(40, 6).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: over the high gap
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.flat(20)
+    c.kicker(6, 2.0)
+    c.flat(9)
+    x = c.x
+    c.gap(40)
+    c.place(PIECES + "fan", "Final Lift", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Final Lift 2", x + 26, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 20, 10.0)              # star 3: at the top of the final jump
+    c.landing(c.x, 14, 2.4)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38, level39, level40, level41, level42, level43, level44, level45, level46, level47, level48]
 
 
 def preview_scene(level, trace):
