@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CourseBounds.h"
+#include "gameplay/GamePlayDesign.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -119,13 +121,10 @@ void Ride::step(std::uint8_t controls) {
     if (writer_) writer_->add(static_cast<float>(1.0 / runner_->options().fps), input_->frame());
     auto* physics = engine().service<vt::PhysicsWorld>();
     if (!floorKnown_ && physics && physics->stepCount() > 0) {
-        // The lowest solid thing of the course, once the first step placed the colliders.
+        // 5 m under the lowest solid thing of the course, once the first step placed the colliders.
         floorKnown_ = true;
-        float lowest = 1e30f;
-        physics->forEachColliderShape([&](const vt::ColliderShapeView& v) {
-            if (v.isStatic && !v.isTrigger) lowest = std::min(lowest, v.position.y - v.halfExtents.y);
-        });
-        if (lowest < 1e29f) floorY_ = lowest - 5.0f;
+        const CourseBounds b = courseBounds(engine());
+        if (!b.all.empty()) floorY_ = b.all.y0 - 5.0f;
     }
 }
 
@@ -149,10 +148,17 @@ RideStatus Ride::status() const {
             s.speed = body->velocity().magnitude();
             s.upsideDown = (body->rotation() * vt::Vec3::up()).y < 0;
         }
-    const bool reached = target_.fixture ? s.x >= finishX_ : BodyTrigger::finish;
-    s.finished = reached && !s.crashed;
-    // A fixture has no rider's-body contacts that crash: lying on its back counts as one.
-    s.failed = s.crashed || s.y < floorY_ || (target_.fixture && s.upsideDown);
+    if (target_.fixture) {
+        // A fixture has no rider's-body contacts that crash: lying on its back counts as one.
+        s.finished = s.x >= finishX_ && !s.crashed;
+        s.failed = s.crashed || s.y < floorY_ || s.upsideDown;
+    } else {
+        // What the run's report says ("level" section), and so what the proof checks.
+        GamePlayDesign* level = GamePlayDesign::Instance();
+        const std::string phase = level ? level->phase() : std::string();
+        s.finished = phase == "finished" && !s.crashed;
+        s.failed = s.crashed || s.y < floorY_ || phase == "failed";
+    }
     return s;
 }
 

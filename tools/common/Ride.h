@@ -3,8 +3,9 @@
 // `vantrel --level N --bike B` starts it), driven frame by frame with the player's keys, watched
 // for the end of the ride, and optionally written down as a replay.
 //
-// What "finished" means lives in one place, rideStatus(): in the level scene the rider's body
-// reached the finish (BodyTrigger::finish) without a crash; in a fixture scene (tests), the bike's
+// What "finished" means lives in one place, Ride::status(): in the level scene the level
+// controller's phase is "finished" (what the report's "level" section says) and the rider has
+// not crashed; in a fixture scene (tests), the bike's
 // frame passed the x of the object tagged "Finish" without a crash, and a bike on its back has
 // crashed. Falling 5 m below the lowest solid thing of the course fails every ride.
 #include <cstdint>

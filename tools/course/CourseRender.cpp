@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CourseBounds.h"
 #include "HeadlessWorld.h"
 #include "LevelFiles.h"
 #include "backends.h"
@@ -70,36 +71,6 @@ Json courseScene(const Json& level, const std::string& label) {
     return {{"name", "course"}, {"objects", objects}};
 }
 
-struct Bounds {
-    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-    void add(float x, float y) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
-    bool empty() const { return x0 > x1; }
-};
-
-// What there is to see: every collider's reach along x, and its top (ground strips reach far
-// down; their undersides are not worth the picture's height).
-Bounds courseBounds(vt::Engine& engine) {
-    Bounds b;
-    auto* physics = engine.service<vt::PhysicsWorld>();
-    if (!physics) return b;
-    float lowestTop = 1e30f;
-    physics->forEachColliderShape([&](const vt::ColliderShapeView& v) {
-        if (!v.isStatic) return;
-        const float hx = std::max(v.halfExtents.x, v.halfExtents.z), hy = v.halfExtents.y;
-        b.add(v.position.x - hx, v.position.y + hy);
-        b.add(v.position.x + hx, v.position.y + hy);
-        lowestTop = std::min(lowestTop, v.position.y + hy);
-        b.add(v.position.x, std::max(v.position.y - hy, v.position.y + hy - 6.0f));
-    });
-    if (!b.empty()) b.y0 = std::min(b.y0, lowestTop - 2.0f);
-    return b;
-}
-
 }  // namespace
 
 bool renderCourse(const std::string& levelFile, const CourseOptions& options, Picture& out, std::string& error) {
@@ -149,7 +120,12 @@ bool renderCourse(const std::string& levelFile, const CourseOptions& options, Pi
     // still while the tiles are drawn.
     for (int i = 0; i < 3; ++i) engine.frame(engine.time().fixedDeltaTime());
     engine.time().setTimeScale(0);
-    Bounds b = courseBounds(engine);
+    // The whole length; in height, from a little under the lowest surface to the highest top (the
+    // ground's underside, often far down, is not worth the picture's height).
+    const CourseBounds cb = courseBounds(engine);
+    Box2 b = cb.all;
+    b.y0 = std::max(b.y0, cb.lowestTop - 4.0f);
+    b.y1 = std::max(b.y1, b.y0 + options.minimumHeight);
     if (b.empty()) {
         error = levelFile + ": nothing solid to draw";
         return false;
@@ -213,6 +189,22 @@ Picture scaleToWidth(const Picture& in, int width) {
                 out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
                     static_cast<std::uint8_t>(n ? acc[c] / n : 0);
         }
+    return out;
+}
+
+Picture wrap(const Picture& in, int strips, int gap) {
+    if (strips <= 1 || in.width <= 0) return in;
+    Picture out;
+    const int w = (in.width + strips - 1) / strips;
+    out.width = w;
+    out.height = strips * in.height + (strips - 1) * gap;
+    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    for (int k = 0; k < strips; ++k)
+        for (int y = 0; y < in.height; ++y)
+            for (int x = 0; x < w && k * w + x < in.width; ++x)
+                std::copy_n(&in.rgba[(static_cast<std::size_t>(y) * in.width + k * w + x) * 4], 4,
+                            &out.rgba[(static_cast<std::size_t>(k * (in.height + gap) + y) * out.width + x) * 4]);
     return out;
 }
 

@@ -16,11 +16,12 @@ struct Picture {
 };
 
 struct CourseOptions {
-    std::string contentDir;  // empty: the build's content folder
-    int height = 360;        // pixels of the picture's height
-    int tileWidth = 1200;    // pixels per tile
-    bool colliders = false;  // draw every collider's outline too (triggers show up)
-    std::string label;       // written in the top-left corner, e.g. "level07"
+    std::string contentDir;    // empty: the build's content folder
+    int height = 360;          // pixels of the picture's height
+    int tileWidth = 1200;      // pixels per tile
+    bool colliders = false;    // draw every collider's outline too (triggers show up)
+    float minimumHeight = 24;  // metres of course the picture's height shows at least
+    std::string label;         // written in the top-left corner, e.g. "level07"
 };
 
 // `levelFile` under content/ (a level template). False with a one-line error.
@@ -28,6 +29,8 @@ bool renderCourse(const std::string& levelFile, const CourseOptions& options, Pi
 
 // Scales a picture to the given width, keeping its aspect (box filter when shrinking).
 Picture scaleToWidth(const Picture& in, int width);
+// A long picture cut into `strips` pieces of equal width, one under another (gap pixels apart).
+Picture wrap(const Picture& in, int strips, int gap = 2);
 // Pictures one under another, each scaled to `width`, on a dark background with a gap.
 Picture stack(const std::vector<Picture>& rows, int width, int gap = 6);
 

@@ -1,9 +1,10 @@
 // vantrel_course: side-view pictures of levels' whole courses (needs GL: SDL_VIDEODRIVER=offscreen
 // draws without a display).
 //   vantrel_course [--colliders] [--height H] --out FILE.png LEVEL_FILE     one course
-//   vantrel_course --sheet FILE.png [--dir DIR] [--width W] [--jobs J] [LEVEL_FILE...]
-//       every level (default: all of content/levels/) one under another; --dir keeps each
-//       level's own picture there as levelNN.png
+//   vantrel_course --sheet FILE.png [--dir DIR] [--width W] [--strips S] [--jobs J] [LEVEL_FILE...]
+//       every level (default: all of content/levels/) one under another, each cut into S strips
+//       (default 2) across a W-pixel sheet (default 1600); --dir keeps each level's own picture
+//       there as levelNN.png
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ int usage(const std::string& why) {
 int main(int argc, char** argv) {
     tools::CourseOptions options;
     std::string out, sheet, dir;
-    int width = 1600;
+    int width = 1600, strips = 2;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         if (a == "--help") {
             std::puts(
                 "vantrel_course [--colliders] [--height H] --out FILE.png LEVEL_FILE\n"
-                "vantrel_course --sheet FILE.png [--dir DIR] [--width W] [--jobs J] [LEVEL_FILE...]");
+                "vantrel_course --sheet FILE.png [--dir DIR] [--width W] [--strips S] [--jobs J] [LEVEL_FILE...]");
             return 0;
         } else if (a == "--colliders") {
             options.colliders = true;
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
             options.height = std::max(64, std::atoi(argv[++i]));
         } else if (a == "--width" && more) {
             width = std::max(200, std::atoi(argv[++i]));
+        } else if (a == "--strips" && more) {
+            strips = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--jobs" && more) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--out" && more) {
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     std::vector<tools::Picture> rows;
     for (const std::string& png : pictures) {
         tools::Picture p;
-        if (tools::readPicture(png, p, error)) rows.push_back(std::move(p));
+        if (tools::readPicture(png, p, error)) rows.push_back(tools::wrap(p, strips));
     }
     if (rows.empty()) return usage("no course could be drawn");
     tools::Picture all = tools::stack(rows, width);

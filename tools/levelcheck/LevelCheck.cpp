@@ -12,6 +12,7 @@
 
 #include "HeadlessWorld.h"
 #include "LevelFiles.h"
+#include "gameplay/LevelContent.h"
 #include "gameplay/MayOverlap.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -307,11 +308,49 @@ std::vector<std::string> checkEntry(const vt::Json& entry, const std::string& la
 
 }  // namespace
 
+std::vector<std::string> gameplayLevelList(const std::string& contentDir, std::string& error) {
+    std::vector<std::string> out;
+    HeadlessWorld hw(contentDir);
+    if (!hw.ok(error)) return out;
+    const int index = hw.engine().scenes().indexOf("scene2");
+    if (index < 0) {
+        error = "no gameplay scene \"scene2\" in the build list";
+        return out;
+    }
+    if (!hw.engine().scenes().loadNow(index, &error)) return out;
+    GameObject* list = hw.engine().world().findIncludingInactive("LevelsToEnable");
+    if (!list) {
+        error = "the gameplay scene has no LevelsToEnable";
+        return out;
+    }
+    for (vt::Transform* c : list->transform().children()) {
+        auto* content = c->gameObject().getComponent<LevelContent>();
+        out.push_back(content ? content->file : std::string());
+    }
+    return out;
+}
+
 std::vector<std::string> checkLevelFile(const std::string& file, const LevelCheckOptions& options) {
     vt::Json entry;
     std::string error;
     if (!levelEntry(file, options.contentDir, entry, error)) return {error};
-    return checkEntry(entry, file, options);
+    std::vector<std::string> out = checkEntry(entry, file, options);
+    // A level file of the game must be one the gameplay scene builds.
+    const std::string rel = entry.value("template", std::string());
+    const int n = levelNumber(file);
+    if (rel.rfind("levels/", 0) == 0 && n >= 1) {
+        auto list = gameplayLevelList(options.contentDir, error);
+        if (list.empty() && !error.empty())
+            out.push_back(file + ": cannot check the gameplay scene: " + error);
+        else if (static_cast<int>(list.size()) < n || list[static_cast<std::size_t>(n - 1)] != rel)
+            out.push_back(file + ": the gameplay scene does not build it (child " + std::to_string(n - 1) +
+                          " of LevelsToEnable " +
+                          (static_cast<int>(list.size()) < n
+                               ? "does not exist; it has " + std::to_string(list.size()) + " levels"
+                               : "builds '" + list[static_cast<std::size_t>(n - 1)] + "'") +
+                          ")");
+    }
+    return out;
 }
 
 std::vector<std::string> checkLevelJson(const vt::Json& level, const std::string& label,

@@ -11,7 +11,9 @@
 //     level's root (a child with no components of its own is a folder: its children are pieces);
 //   - the bike's spawn at the origin standing free: ground right under both wheels, nothing solid
 //     where the bike and rider stand;
-//   - every template path resolving (the loader's own error).
+//   - every template path resolving (the loader's own error);
+//   - for content/levels/levelNN.json: the gameplay scene lists it (child NN - 1 of
+//     LevelsToEnable builds that file), or the game never shows it.
 // Each problem is one line naming the level file.
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ struct LevelCheckOptions {
 // anywhere else its object is loaded as it stands). Returns the problems, one line each, empty
 // for a good level.
 std::vector<std::string> checkLevelFile(const std::string& file, const LevelCheckOptions& options = {});
+
+// The level files the gameplay scene lists, child by child of LevelsToEnable ("" for a child
+// that builds no file). Empty with an error when the scene cannot be loaded.
+std::vector<std::string> gameplayLevelList(const std::string& contentDir, std::string& error);
 
 // The level's object given directly; `label` names it in the lines.
 std::vector<std::string> checkLevelJson(const vt::Json& level, const std::string& label,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -326,6 +327,9 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options, const
 
 bool writeProof(const RideTarget& target, const Plan& plan, const SolverOptions& options, const std::string& path,
                 std::string& error) {
+    std::error_code ec;
+    const auto dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     int fds[2];
     if (pipe(fds) != 0) {
         error = "cannot start the recording ride";

@@ -34,11 +34,12 @@ TEST(CoursePicture, ShowsTheWholeCourseWithItsStarsAndFinishInOrder) {
     tools::CourseOptions o;
     o.height = 240;
     o.tileWidth = 800;
+    o.minimumHeight = 12;
     tools::Picture p;
     std::string error;
     ASSERT_TRUE(tools::renderCourse(vt::test::testPath("tools/levelcheck/fixtures/small_level.json"), o, p, error))
         << error;
-    // About 120 m of course (with margins) over about 17 m of height.
+    // About 125 m of course (with margins) over about 18 m of height.
     EXPECT_EQ(p.height, 240);
     EXPECT_GT(p.width, 5 * p.height);
     EXPECT_GT(p.width, o.tileWidth);  // more than one tile, stitched
