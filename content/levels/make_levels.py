@@ -110,11 +110,11 @@ class Course:
         self.strips.append([(x0 + length, floor - 1 + y), (x0 + length, y)])
         return self
 
-    def loose_bridge(self, count, floor=-5.0):
-        """A pit bridged by `count` loose ground pieces (3 m each) that give way 0.35 s after a
-        wheel lands on them: ride over at speed."""
+    def loose_bridge(self, count, floor=-5.0, water=False):
+        """A pit (or water) bridged by `count` loose ground pieces (3 m each) that give way 0.35 s
+        after a wheel lands on them: ride over at speed."""
         x0, y = self.x, self.y
-        self.gap(3.0 * count, floor)
+        self.gap(3.0 * count, floor, water=water)
         for i in range(count):
             self.place(TRACK + "loose_piece", "Loose %d at %d" % (i + 1, x0), x0 + 1.5 + 3 * i, y - 0.15,
                        group="Loose Ground")
@@ -204,6 +204,10 @@ class Course:
         return self
 
     def finish(self, runout=40):
+        # The home straight: rollers before the line, so even a flat-out ride lasts half a minute.
+        self.flat(30)
+        self.place(PIECES + "rollers", "Home Rollers", self.x, self.y, scale=[36, 0.7, 1], group="Ramps")
+        self.flat(50)
         x = self.x
         self.place(PIECES + "finish", "Finish", x + 4, self.y)
         self.flat(runout)
@@ -508,7 +512,7 @@ def level08():
     x = c.x
     c.gap(30)
     c.place(PIECES + "fan", "Fan", x + 15, c.ground_at(x - 1) + 3, group="Zones")
-    c.star_at(x + 15, 7.0)               # star 2: in the lift zone over the pit
+    c.star_at(x + 15, 8.2)               # star 2: in the lift zone over the pit
     c.landing(c.x, 12, 2.0)
     c.flat(60)
     c.signal(c.x - 30)
@@ -520,6 +524,8 @@ def level08():
     c.star(c.x + 15, 3.5 + 1.0)          # star 3: on the crest, slowly
     c.flat(80)
     c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(40)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[30, 0.7, 1], group="Ramps")
     c.flat(60)
     c.finish()
     return c
@@ -602,7 +608,162 @@ def level11():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11]
+def level12():
+    c = Course(12, "the coast: rollers, loose ledges and mines between", "coast")
+    c.prop("windmill", 30, -15)
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[45, 1.2, 1], group="Ramps")
+    c.flat(60)
+    c.signal(c.x - 10)
+    c.loose_bridge(4)
+    c.flat(20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(50)
+    c.loose_bridge(6)
+    c.star(c.x - 9, 1.0)                 # star 2: at the end of the long loose ledge
+    c.flat(40)
+    c.signal_light(c.x - 20)
+    c.slope(30, 4).flat(30)
+    mid = c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.star_at(mid, c.y + 5.5)            # star 3: high over the ledge's gap
+    c.flat(20).slope(30, -4)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.place(PIECES + "rollers", "Rollers 2", c.x, c.y, scale=[40, 1.0, 1], group="Ramps")
+    c.flat(60)
+    c.bumps(50, 1.2, 3)
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level13():
+    c = Course(13, "the cliffs: step down, step up, and a hut on the edge", "coast")
+    c.prop("spinner", 15, -5)
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.slope(40, 8)                       # up the cliff
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.place(PIECES + "hut", "Hut", c.x - 20, c.y, group="Huts")
+    mid = c.jump_gap(14)
+    c.star_at(mid, c.y + 7.0)            # star 2: high over the cliff's gap
+    c.flat(30)
+    c.slope(50, -8)                      # down to the sea
+    c.flat(40)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 9).mine(c.x + 12)
+    c.flat(60)
+    c.signal_light(c.x - 20)
+    c.bumps(60, 1.5, 3)
+    c.flat(30)
+    c.place(PIECES + "hill", "Headland", c.x, c.y, scale=[36, 4.5, 1], group="Ramps")
+    c.star(c.x + 18, 4.5 + 1.0)          # star 3: on the headland's crest
+    c.flat(80)
+    c.signal(c.x - 30)
+    c.loose_bridge(3)
+    c.flat(70)
+    c.finish()
+    return c
+
+
+def level14():
+    c = Course(14, "the harbour: a ferry, warehouses and a crane's lift", "harbour")
+    c.flat(100)
+    c.star(70, 1.0)                      # star 1
+    quay = c.ferry()
+    c.star_at(quay + 30, 1.0)            # star 2: on board
+    c.place(PIECES + "crate", "Crate", quay + 16, 3, -2.0, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.flat(50)
+    c.place(PIECES + "hut", "Shed", c.x - 10, c.y, group="Huts")
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(26, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 13, 3, group="Zones")
+    c.star_at(x + 13, 8.5)               # star 3: high over the dock
+    c.landing(c.x, 12, 2.0)
+    c.flat(60)
+    c.signal_light(c.x - 30)
+    c.bumps(40, 0.8, 3)
+    c.flat(40)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[30, 0.8, 1], group="Ramps")
+    c.flat(70)
+    c.finish()
+    return c
+
+
+def level15():
+    c = Course(15, "the container yard: tables of containers, mines between them", "harbour")
+    c.prop("watcher", 20, -5)
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.table(c.x, 30, 2.6)
+    c.flat(40)
+    c.table(c.x, 36, 3.2)
+    c.star(c.x + 18, 3.2 + 0.9)          # star 2: on the high container, slow down for it
+    c.flat(44)
+    c.signal(c.x - 4)
+    c.kicker(5, 1.4)
+    c.mine(c.x + 10).mine(c.x + 13).mine(c.x + 16)
+    c.flat(50)
+    c.landing(c.x - 30, 10, 1.6)
+    c.signal_light(c.x - 10)
+    c.loose_bridge(5, water=True)
+    c.flat(40)
+    c.table(c.x, 40, 2.0)
+    c.flat(50)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(16, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.0)                  # star 3: high over the dock
+    c.flat(50)
+    c.bumps(40, 0.8, 3)
+    c.flat(70)
+    c.place(PIECES + "rollers", "Last Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level16():
+    c = Course(16, "the pier: loose planks over the water and a geyser under the jump", "harbour")
+    c.prop("spinner", 15, -5)
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.loose_bridge(4, water=True)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(14, water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.star_at(mid, 6.8)                  # star 2: over the water jump
+    c.flat(30)
+    c.loose_bridge(6, water=True)
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.signal_light(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 15, 3, group="Zones")
+    c.star_at(x + 15, 8.0)               # star 3: high over the water
+    c.landing(c.x, 12, 2.0)
+    c.flat(50)
+    c.signal(c.x - 20)
+    c.bumps(50, 1.0, 3)
+    c.flat(80)
+    c.place(PIECES + "rollers", "Last Rollers", c.x, c.y, scale=[36, 0.9, 1], group="Ramps")
+    c.flat(60)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16]
 
 
 def preview_scene(level, trace):

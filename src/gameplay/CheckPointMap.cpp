@@ -78,7 +78,19 @@ void CheckPointMap::fitCamera() {
     // Half the width seen is orthographicSize × the viewport's aspect (taken on a 16:9 screen).
     const float aspect = (cam->viewportW * 16.0f) / std::max(1e-3f, cam->viewportH * 9.0f);
     const float halfWidth = (hi - lo) / 2 * 1.08f + 2.0f;
-    cam->orthographicSize = halfWidth / std::max(1e-3f, aspect);
+    const float size = halfWidth / std::max(1e-3f, aspect);
+    // The markers and the band are drawn for the scene's size: keep their size on screen.
+    const float k = size / std::max(1e-3f, cam->orthographicSize);
+    cam->orthographicSize = size;
+    for (const vt::Ref<vt::GameObject>* m : {&MPlayer, &MStar1, &Mstar2, &Mstar3, &MFlagTransform})
+        if (vt::GameObject* o = m->get()) {
+            const vt::Vec3 sc = o->transform().localScale();
+            o->transform().setLocalScale({sc.x * k, sc.y * k, sc.z});
+        }
+    for (vt::Transform* c : t.children()) {
+        const vt::Vec3 sc = c->localScale();
+        c->setLocalScale({sc.x, sc.y * k, sc.z});
+    }
 }
 
 VT_COMPONENT(CheckPointMap) {

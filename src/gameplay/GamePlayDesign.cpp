@@ -254,6 +254,8 @@ void GamePlayDesign::LevelFail() {
     // One failure is one failure: two colliders in a mine, or water entered again, open the
     // panel and advance the fail-ad counter once.
     if (failDone_) return;
+    // A finished level is not failed afterwards (the bike rolling on into water or a mine).
+    if (BodyTrigger::finish || finishClaimed_) return;
     failDone_ = true;
     invoke("Fail", kFailDelay);
     setActive(HUD, false);

@@ -92,7 +92,7 @@ public:
     vt::Ref<vt::GameObject> RateUsBtn;
     vt::Ref<vt::Text> loading_text;
     // Where the rating and feedback links go (settings of the game).
-    std::string storeUrl = "market://details?id=com.vantrel.game";
+    std::string storeUrl = "https://play.google.com/store/apps/details?id=com.vantrel.game";
     std::string feedbackAddress = "feedback@vantrel.example";
 
     // Per-level working fields.

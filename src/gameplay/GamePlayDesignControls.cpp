@@ -56,8 +56,11 @@ void GamePlayDesign::LevelResume() {
 void GamePlayDesign::GameButtonDesign(const std::string& BtnNme) {
     vt::SceneManager& scenes = engine().scenes();
     auto clearStars = [] { isStar = {false, false, false}; };
+    // Leaving from the pause panel must not take the stopped clock along: the splash and the
+    // menu run on scaled time.
     if (BtnNme == "home") {
         LevelPanel = true;
+        engine().time().setTimeScale(1);
         scenes.loadScene("Splash");
     } else if (BtnNme == "restart") {
         BodyTrigger::Star = 0;
@@ -72,6 +75,7 @@ void GamePlayDesign::GameButtonDesign(const std::string& BtnNme) {
         isCheckPointCollected = false;
         BodyTrigger::Star = 0;
         clearStars();
+        engine().time().setTimeScale(1);
         scenes.loadScene("splash");
     } else if (BtnNme == "continue") {
         if (!isCheckPointCollected) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/MainMenu.h"
+#include "frontend/PlaySound.h"
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/LevelSave.h"
 #include "platform/audio/AudioSource.h"
@@ -206,8 +207,9 @@ void BodyTrigger::signalSequence(vt::GameObject& signal) {
 void BodyTrigger::crashSequence() {
     if (Motorcycle_Controller::crash) return;
     Motorcycle_Controller::crash = true;
+    // Through the sound playback, so the effects switch silences them.
     for (const vt::Ref<vt::AudioSource>* a : {&bonesCrackSC, &hitSC, &oohCrowdSC})
-        if (vt::AudioSource* s = a->get()) s->play();
+        if (vt::AudioSource* s = a->get()) PlaySound::PlayEffect(s, s->clip, 1);
     if (!finish)
         if (GamePlayDesign* level = levelController(world())) level->LevelFail();
 }

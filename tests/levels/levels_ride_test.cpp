@@ -7,6 +7,7 @@
 
 #include "SceneTestContext.h"
 #include "frontend/MainMenu.h"
+#include "gameplay/Checkpoint.h"
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/preview/LevelPreview.h"
 #include "platform/input/ScriptedInput.h"
@@ -41,7 +42,11 @@ TEST_P(LevelRide, FinishesWithAllThreeStars) {
     MC::crash = MC::crashed = false;
     MC::isControllable = true;
     BodyTrigger::Star = 0;
+    BodyTrigger::finish = false;
     GamePlayDesign::isStar = {false, false, false};
+    // A signal passed in the level before would start this one at its position.
+    GamePlayDesign::isCheckPointCollected = false;
+    Checkpoint::lastPoint.reset();
     MainMenu::CurrentLevel = n;
     SceneTestContext ctx;
     auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());

@@ -106,7 +106,10 @@ NOTICE_ANIMATION = {
 # steering), 1 the tilt set, 2 throttle, brake, jump and boost (always there, so tilt steering
 # keeps a throttle on a phone), 8 the checkpoint notice.
 
-hud = {"name": "HUD", "layer": "UI", "active": False, "components": [{"type": "Canvas"}], "children": [
+# Keyboard and pad focus: the HUD stays out (its arrows steer, Space jumps, pad B brakes); the
+# result and pause panels keep the focus while they show, over the HUD.
+hud = {"name": "HUD", "layer": "UI", "active": False,
+       "components": [{"type": "Canvas"}, {"type": "NavigationGroup", "navigable": False}], "children": [
     {"name": "Mobile Buttons", "children": [
         hold("left", "LeftButton", "builtin:arrowLeft", "bottomLeft", (40, -40)),
         hold("right", "RightButton", "builtin:arrowRight", "bottomLeft", (220, -40)),
@@ -153,19 +156,19 @@ pause = panel("LevelPausePanel", "PAUSED", (620, 470), [
     menu_button("Home", "HOME", (0, 130), "home", "#7f8c8d", 300),
 ])
 
-fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 560), [
+fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 470), [
     # 1: lives left
-    {"name": "Lives", "components": [rect("center", (0, -150), (300, 70))], "children": [
+    {"name": "Lives", "components": [rect("center", (0, -105), (300, 70))], "children": [
         {"name": "Heart", "components": [rect("left", (40, 0), (56, 56)),
                                          {"type": "Image", "sprite": "builtin:heart", "color": "#ff5a6a"}]},
         label("Count", "3", "right", (-40, 0), (160, 64), 44, "#ffffff", "MiddleLeft")]},
     # 2: continue (costs a life), 3: watch a video for a life (shown instead when none is left)
-    menu_button("Continue", "CONTINUE", (0, -50), "continue", "#27ae60", 320),
-    button("WatchVideo", "WATCH VIDEO: +1 LIFE", "center", (0, -50), (420, 76), [call("RewardedVideo")],
+    menu_button("Continue", "CONTINUE", (0, -15), "continue", "#27ae60", 320),
+    button("WatchVideo", "WATCH VIDEO: +1 LIFE", "center", (0, -15), (420, 76), [call("RewardedVideo")],
            "#e67e22", 28, active=False),
-    menu_button("Restart", "RESTART", (-130, 60), "restart", "#2e86de", 240),
-    menu_button("Home", "HOME", (130, 60), "home", "#7f8c8d", 240),
-    label("Loading", "", "center", (0, 150), (420, 50), 30, "#ffd24a"),
+    menu_button("Restart", "RESTART", (-130, 90), "restart", "#2e86de", 240),
+    menu_button("Home", "HOME", (130, 90), "home", "#7f8c8d", 240),
+    label("Loading", "", "center", (0, 170), (420, 44), 30, "#ffd24a"),
     # 7: the notice rewardFail shows and "close" hides
     {"name": "Notice", "active": False, "components": [
         rect("center", (0, 0), (620, 300)), {"type": "Panel", "color": [0.12, 0.14, 0.2, 0.98]}],
@@ -174,7 +177,7 @@ fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 560), [
                (560, 140), 30),
          menu_button("Close", "CLOSE", (0, 80), "close", "#7f8c8d", 220)]},
     # 8: asks why the continue is gone
-    button("Why", "?", "topRight", (-24, 24), (64, 64), [call("rewardFail")], "#34495e", 36),
+    button("Why", "?", "center", (300, -185), (60, 60), [call("rewardFail")], "#34495e", 34),
 ])
 
 
@@ -221,14 +224,15 @@ def rating_star(i):
 
 
 rateus = panel("RateUSPanel", "ENJOYING VANTREL?", (720, 480), [
-    label("Ask", "Tap a star to rate this game", "center", (0, -120), (600, 50), 30),
+    label("Ask", "Tap a star to rate this game", "center", (0, -110), (600, 50), 30),
     rating_star(1), rating_star(2), rating_star(3), rating_star(4), rating_star(5),
     button("ThanksBtn", "SEND", "center", (-120, 90), (220, 72), [call("ThanksFtn")], "#27ae60", active=False),
     button("RateUsBtn", "RATE", "center", (-120, 90), (220, 72), [call("RateFtn")], "#27ae60"),
     button("CloseRateUS", "LATER", "center", (120, 90), (220, 72), [call("CloseRateUS")], "#7f8c8d"),
 ])
 
-panels = {"name": "Panels", "layer": "UI", "components": [{"type": "Canvas", "sortingOrder": 10}], "children": [
+panels = {"name": "Panels", "layer": "UI",
+          "components": [{"type": "Canvas", "sortingOrder": 10}, {"type": "NavigationGroup", "modal": True}], "children": [
     pause, fail, complete, rateus,
     label("win text", "WELL DONE!", "center", (0, -250), (600, 90), 64, active=False),
     label("crash text", "CRASH!", "center", (0, -250), (600, 90), 64, active=False),
@@ -416,7 +420,11 @@ scene = {
              {"name": "Fireworks", "active": False, "position": [0, 3, 14],
               "components": [{"type": "ParticleSystem", "preset": "fireworks"}]},
              {"name": "Snow", "active": False, "position": [0, 6, 8],
-              "components": [{"type": "ParticleSystem", "preset": "confetti"}]}]},
+              "components": [{"type": "ParticleSystem", "preset": "confetti"}]},
+             # The music, and the crowd heard where the camera is.
+             {"name": "Sound", "components": [
+                 {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": False, "volume": 0.6},
+                 {"type": "MyAudioSettings"}, {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]}]},
         {"name": "LevelCompleteCam", "active": False, "position": [0, 4, -12],
          "components": [{"type": "Camera", "fieldOfView": 50, "depth": 1}]},
         {"name": "Sun", "rotation": [50, -30, 0],
@@ -429,7 +437,6 @@ scene = {
             {"name": "Star Pickup", "components": [{"type": "AudioSource", "clip": "star_pickup", "playOnAwake": False}]},
             {"name": "Explosion", "components": [{"type": "AudioSource", "clip": "explosion", "playOnAwake": False}]}]},
         {"name": "CoinSmoke", "components": [{"type": "ParticleSystem", "preset": "puff"}]},
-        {"name": "Sound", "components": [{"type": "MyAudioSettings"}, {"type": "PlaySound", "CrowdSound": "crowd_cheer"}]},
         {"name": "AdsManager", "components": [{"type": "AdsManager"}]},
         levels,
         bikes,

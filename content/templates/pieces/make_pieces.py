@@ -106,12 +106,12 @@ def star_outline(outer, inner):
 
 
 # A star: set its tag to "star1", "star2" or "star3" where it is placed. The bike's frame picks
-# it up (movebuggy) anywhere inside the 0.9 m sphere. Its layer is one the rider's body does not
+# it up (movebuggy) anywhere inside the 1.2 m sphere. Its layer is one the rider's body does not
 # touch: the rider's head passing through a star is no crash.
 pieces["star"] = {
     "comment": "A star pickup; the placement sets the tag star1, star2 or star3.",
     "name": "Star", "tag": "star1", "layer": "Pickups",
-    "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.9}],
+    "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.2}],
     "children": [
         {"name": "Shape", "components": [
             {"type": "MeshRenderer", "castShadows": False,
@@ -293,7 +293,7 @@ pieces["vehicle"] = {
 
 def plank(name, pos, size, color="#9a6b3c"):
     return {"name": name, "position": pos, "components": [
-        {"type": "Rigidbody", "isKinematic": True, "mass": 1.5},
+        {"type": "Rigidbody", "isKinematic": True, "mass": 1.0},
         {"type": "BoxCollider", "size": size, "material": {"name": "Wood", "friction": 0.6}},
         {"type": "MeshRenderer", "mesh": {"shape": "box", "size": size},
          "materials": [{"color": color, "texture": {"pattern": "stripes", "count": 5,
@@ -304,9 +304,10 @@ def plank(name, pos, size, color="#9a6b3c"):
 # A hut across the course: low plank walls the bike smashes through, posts beside the course and
 # a roof high over it. Every part stays put until a "Player" collider hits it.
 hut_parts = []
+# The wall planks stay below a wheel's hub, so a wheel pushes them forward and down, not up
+# into the rider.
 for wall, x in (("Front", 0.0), ("Back", 3.0)):
-    for i, y in enumerate((0.15, 0.45)):
-        hut_parts.append(plank("%s Plank %d" % (wall, i + 1), [x, y, 0], [0.12, 0.28, 3.2]))
+    hut_parts.append(plank("%s Plank" % wall, [x, 0.14, 0], [0.12, 0.26, 3.2]))
 for i, (x, z) in enumerate(((0, -1.75), (0, 1.75), (3, -1.75), (3, 1.75))):
     hut_parts.append(plank("Post %d" % (i + 1), [x, 1.5, z], [0.16, 3.0, 0.16], "#6e4a2a"))
 hut_parts.append(plank("Roof", [1.5, 3.1, 0], [3.6, 0.16, 3.9], "#7d3b2a"))

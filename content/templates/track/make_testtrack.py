@@ -209,7 +209,9 @@ def slot(i):
     return {"name": "Slot%d" % i}
 
 
-hud = {"name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
+# The HUD stays out of keyboard and pad focus navigation: its arrows steer, Space jumps.
+hud = {"name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}, {"type": "NavigationGroup", "navigable": False}],
+       "children": [
     # 0: on-screen steering (also the touch zones of the touch steering path)
     {"name": "Mobile Buttons", "children": [
         hold_button("left", "LeftButton", "builtin:arrowLeft", "bottomLeft", [40, -40]),

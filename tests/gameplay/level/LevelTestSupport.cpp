@@ -60,7 +60,8 @@ app::Options LevelScene::withContent(app::Options options, std::string& dir) {
         if (e.path().filename() != "scenes") fs::create_symlink(e.path(), fs::path(dir) / e.path().filename());
     fs::create_directory(fs::path(dir) / "scenes");
     for (const auto& e : fs::directory_iterator(real / "scenes"))
-        if (e.path().filename() != "scene2.json") fs::create_symlink(e.path(), fs::path(dir) / "scenes" / e.path().filename());
+        if (e.path().filename() != "scene2.json")
+            fs::create_symlink(e.path(), fs::path(dir) / "scenes" / e.path().filename());
     options.contentDir = dir;
     return options;
 }

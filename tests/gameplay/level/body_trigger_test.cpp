@@ -5,6 +5,8 @@
 
 #include "LevelTestSupport.h"
 #include "frontend/MainMenu.h"
+#include "frontend/MyAudioSettings.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -52,12 +54,12 @@ struct TagCase {
 
 TEST(BodyTriggerTags, EachTagMeansWhatItShould) {
     const TagCase cases[] = {
-        {"fan", true, false, false},       {"fan2", true, false, false},     {"nos", true, false, false},
-        {"buggy", true, false, false},     {"Checkpoint", true, false, false}, {"stream", true, false, false},
-        {"pipe", true, false, false},      {"pipe", false, true, true},      {"water", true, false, true},
-        {"signal", true, false, false},    {"signalLight", true, false, false}, {"greenlight", true, false, false},
-        {"stopper", true, false, false},   {"Ground", true, true, true},     {"Untagged", true, true, true},
-        {"star1", true, false, false},     {"star3", true, false, false},    {"finish", true, true, true},
+        {"fan", true, false, false},     {"fan2", true, false, false},        {"nos", true, false, false},
+        {"buggy", true, false, false},   {"Checkpoint", true, false, false},  {"stream", true, false, false},
+        {"pipe", true, false, false},    {"pipe", false, true, true},         {"water", true, false, true},
+        {"signal", true, false, false},  {"signalLight", true, false, false}, {"greenlight", true, false, false},
+        {"stopper", true, false, false}, {"Ground", true, true, true},        {"Untagged", true, true, true},
+        {"star1", true, false, false},   {"star3", true, false, false},       {"finish", true, true, true},
     };
     for (const TagCase& c : cases) {
         Body b;
@@ -89,6 +91,18 @@ TEST(BodyTriggerTags, ACrashIsRequestedOnceAndCancelledByStoppersAndNoCrash) {
     }
     EXPECT_EQ(b.s.bike()->speed, 0.0f);
     EXPECT_TRUE(b.s.ctx.log().contains("stopper"));
+}
+
+TEST(BodyTriggerTags, ACrashSoundsItsThreeSoundsWhileEffectsAreOn) {
+    for (int effects : {1, 0}) {
+        Body b;
+        MyAudioSettings::soundEffects = effects;
+        b.touch("Ground");
+        ASSERT_TRUE(b.body->bonesCrackSC && b.body->hitSC && b.body->oohCrowdSC);
+        for (AudioSource* a : {b.body->bonesCrackSC.get(), b.body->hitSC.get(), b.body->oohCrowdSC.get()})
+            EXPECT_EQ(a->isPlaying(), effects == 1) << a->clip << " with effects " << effects;
+        MyAudioSettings::soundEffects = 1;
+    }
 }
 
 TEST(BodyTriggerTags, FinishAfterACrashIsACrashStill) {
@@ -128,12 +142,11 @@ struct FinishCase {
 
 TEST(Finish, PaysTheCoinsOfTheLevelFlipsTimeAndStars) {
     const FinishCase cases[] = {
-        {4, 2, 2, 1, 95, 9002},     // 2 + 400 + 300 + 8000 + 300
-        {7, 3, 2, 1, 95, 15003},    // 14000 + 400 + 300 + 300 + 3
-        {7, 3, 2, 1, 121, 14903},   // 121 s earns 200
-        {1, 0, 0, 0, 120, 2300},    // 120 s still earns 300
-        {1, 0, 0, 0, 121, 2200},
-        {2, 1, 0, 3, 40, 5201},
+        {4, 2, 2, 1, 95, 9002},    // 2 + 400 + 300 + 8000 + 300
+        {7, 3, 2, 1, 95, 15003},   // 14000 + 400 + 300 + 300 + 3
+        {7, 3, 2, 1, 121, 14903},  // 121 s earns 200
+        {1, 0, 0, 0, 120, 2300},   // 120 s still earns 300
+        {1, 0, 0, 0, 121, 2200},  {2, 1, 0, 3, 40, 5201},
     };
     for (const FinishCase& c : cases)
         EXPECT_EQ(BodyTrigger::finishCoins(c.stars, c.front, c.back, c.level, c.seconds), c.coins)
@@ -162,14 +175,16 @@ TEST(Finish, PaysTheCoinsOfTheLevelFlipsTimeAndStars) {
     EXPECT_EQ(g.totalScore->text, "15003");
     EXPECT_TRUE(g.completed());
     EXPECT_TRUE(b.s.ctx.log().contains("freezed"));
-    EXPECT_EQ(b.s.bike()->rearWheel->constraints & RigidbodyConstraints::FreezeRotation, RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(b.s.bike()->rearWheel->constraints & RigidbodyConstraints::FreezeRotation,
+              RigidbodyConstraints::FreezeRotation);
 }
 
 TEST(Finish, StoredProgressAdvancesUpToFortySix) {
     struct Case {
         int stored, level, after;
     };
-    const Case cases[] = {{0, 1, 1}, {3, 2, 3}, {3, 3, 3}, {3, 4, 4}, {44, 45, 45}, {45, 46, 46}, {46, 47, 46}, {46, 12, 46}};
+    const Case cases[] = {{0, 1, 1},    {3, 2, 3},    {3, 3, 3},    {3, 4, 4},
+                          {44, 45, 45}, {45, 46, 46}, {46, 47, 46}, {46, 12, 46}};
     for (const Case& c : cases) {
         Body b({c.level, 0, 3});
         b.store().setInt("levels", c.stored);

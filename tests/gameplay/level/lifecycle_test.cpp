@@ -8,11 +8,11 @@
 
 #include "LevelTestSupport.h"
 #include "ads/AdsManager.h"
-#include "platform/services/AppServices.h"
 #include "frontend/MainMenu.h"
 #include "gameplay/LevelContent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sky.h"
+#include "platform/services/AppServices.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
@@ -46,31 +46,21 @@ TEST_P(FloorsAndSky, FollowTheLevelNumber) {
 }
 
 // Band edges of the table, and the levels the rows overlap on.
-INSTANTIATE_TEST_SUITE_P(Levels, FloorsAndSky,
-                         ::testing::Values(FloorCase{1, "0000010", "skyboxMaterial"},
-                                           FloorCase{3, "0000010", "skyboxMaterial"},
-                                           FloorCase{5, "0000010", "skyboxMaterial"},
-                                           FloorCase{6, "0000000", "skyboxMaterial"},
-                                           FloorCase{7, "0000000", "skyboxMaterial"},
-                                           FloorCase{8, "0000000", "skyboxMaterial"},
-                                           FloorCase{9, "0010110", "SeaSkyBox"},
-                                           FloorCase{11, "0010110", "SeaSkyBox"},
-                                           FloorCase{12, "0001000", "SeaSkyBox"},
-                                           FloorCase{13, "0001000", "SeaSkyBox"},
-                                           FloorCase{14, "1000000", "SeaSkyBox"},
-                                           FloorCase{18, "1000000", "SeaSkyBox"},
-                                           FloorCase{19, "0100000", "CitySky"},
-                                           FloorCase{28, "0100000", "CitySky"},
-                                           FloorCase{29, "0010000", "SeaSkyBox"},
-                                           FloorCase{38, "0010000", "SeaSkyBox"},
-                                           FloorCase{39, "0000001", "OldSky"},
-                                           FloorCase{40, "0000001", "OldSky"},
-                                           FloorCase{43, "0000001", "OldSky"},
-                                           FloorCase{44, "0000000", "SeaSkyBox"},
-                                           FloorCase{46, "0000000", "SeaSkyBox"},
-                                           FloorCase{48, "0000000", "SeaSkyBox"},
-                                           FloorCase{50, "0000010", "SeaSkyBox"}),
-                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FloorsAndSky,
+    ::testing::Values(FloorCase{1, "0000010", "skyboxMaterial"}, FloorCase{3, "0000010", "skyboxMaterial"},
+                      FloorCase{5, "0000010", "skyboxMaterial"}, FloorCase{6, "0000000", "skyboxMaterial"},
+                      FloorCase{7, "0000000", "skyboxMaterial"}, FloorCase{8, "0000000", "skyboxMaterial"},
+                      FloorCase{9, "0010110", "SeaSkyBox"}, FloorCase{11, "0010110", "SeaSkyBox"},
+                      FloorCase{12, "0001000", "SeaSkyBox"}, FloorCase{13, "0001000", "SeaSkyBox"},
+                      FloorCase{14, "1000000", "SeaSkyBox"}, FloorCase{18, "1000000", "SeaSkyBox"},
+                      FloorCase{19, "0100000", "CitySky"}, FloorCase{28, "0100000", "CitySky"},
+                      FloorCase{29, "0010000", "SeaSkyBox"}, FloorCase{38, "0010000", "SeaSkyBox"},
+                      FloorCase{39, "0000001", "OldSky"}, FloorCase{40, "0000001", "OldSky"},
+                      FloorCase{43, "0000001", "OldSky"}, FloorCase{44, "0000000", "SeaSkyBox"},
+                      FloorCase{46, "0000000", "SeaSkyBox"}, FloorCase{48, "0000000", "SeaSkyBox"},
+                      FloorCase{50, "0000010", "SeaSkyBox"}),
+    [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 TEST(LevelAssembly, BuildsOnlyTheChosenLevelAndBike) {
     LevelScene s;
@@ -127,8 +117,8 @@ TEST(Countdown, ReadsThreeTwoOneGoThenTheLightTurnsGreenAndTheHudShows) {
         bool hud, green;
     };
     // StartTimer starts at 3.499: "3" above 2.5, "2" above 1.5, "1" above 1.0, then "GO!" to 0.5.
-    const Sample samples[] = {{0.4, "3", false, false}, {0.95, "3", false, false}, {1.05, "2", false, false},
-                              {1.95, "2", false, false}, {2.05, "1", false, false}, {2.45, "1", false, false},
+    const Sample samples[] = {{0.4, "3", false, false},    {0.95, "3", false, false},   {1.05, "2", false, false},
+                              {1.95, "2", false, false},   {2.05, "1", false, false},   {2.45, "1", false, false},
                               {2.55, "GO!", false, false}, {2.95, "GO!", false, false}, {3.05, "", true, true}};
     double t = 0;
     for (const Sample& x : samples) {
@@ -188,11 +178,10 @@ struct LivesCase {
 
 TEST(Lives, LabelsStoredLivesAndTheFailPanelButtons) {
     const LivesCase cases[] = {
-        {5, 3, "5", "x 5", 3, true},   // never raised here
-        {2, 3, "2", "x 2", 2, true},   // lowered
-        {3, 3, "3", "x 3", 3, true},
-        {0, 4, "0", "x 1", 0, false},  // no life left: the video is offered instead
-        {-1, 2, "0", "x 1", 2, true},  // a negative allowance is never stored
+        {5, 3, "5", "x 5", 3, true},                                 // never raised here
+        {2, 3, "2", "x 2", 2, true},                                 // lowered
+        {3, 3, "3", "x 3", 3, true},  {0, 4, "0", "x 1", 0, false},  // no life left: the video is offered instead
+        {-1, 2, "0", "x 1", 2, true},                                // a negative allowance is never stored
     };
     for (const LivesCase& c : cases) {
         LevelScene s;

@@ -119,11 +119,12 @@ TEST(GameButtonDesign, MatchesWholeNamesInTheirLetterCase) {
         bool loads;  // a scene load was requested
         bool levelPanel, levelComplete;
     };
-    const Case cases[] = {{"home", true, true, false},    {"Home", false, false, false}, {"home ", false, false, false},
-                          {"next", true, false, true},    {"NEXT", false, false, false}, {"restart", true, false, false},
-                          {"restart ", false, false, false}, {"continue", true, false, false},
-                          {"watchvideo", false, false, false}, {"link1", false, false, false},
-                          {"link2", false, false, false}, {"", false, false, false}, {"pause", false, false, false}};
+    const Case cases[] = {
+        {"home", true, true, false},       {"Home", false, false, false},    {"home ", false, false, false},
+        {"next", true, false, true},       {"NEXT", false, false, false},    {"restart", true, false, false},
+        {"restart ", false, false, false}, {"continue", true, false, false}, {"watchvideo", false, false, false},
+        {"link1", false, false, false},    {"link2", false, false, false},   {"", false, false, false},
+        {"pause", false, false, false}};
     for (const Case& c : cases) {
         LevelScene s;
         ASSERT_EQ(s.load({1, 2, 4}), "");
@@ -143,12 +144,17 @@ TEST(GameButtonDesign, HomeAndNextLeaveForTheSplashScene) {
         LevelScene s;
         ASSERT_EQ(s.load(), "");
         s.ctx.runFrames(1);
+        // Left from the pause panel: the splash must not inherit the stopped clock.
+        s.level().LevelPause();
+        s.ctx.runSeconds(0.3);
+        ASSERT_EQ(s.ctx.engine().time().timeScale(), 0.0f);
         GamePlayDesign::isCheckPointCollected = true;
         GamePlayDesign::isStar = {true, true, false};
         BodyTrigger::Star = 2;
         s.level().GameButtonDesign(name);
         s.ctx.runFrames(1);
         EXPECT_EQ(s.ctx.engine().scenes().currentIndex(), 0) << name;
+        EXPECT_EQ(s.ctx.engine().time().timeScale(), 1.0f) << name;
         if (std::string(name) == "next") {
             EXPECT_TRUE(GamePlayDesign::isLevelComplete);
             EXPECT_FALSE(GamePlayDesign::isCheckPointCollected);
@@ -169,10 +175,10 @@ struct RetryCase {
 
 TEST(GameButtonDesign, RestartAndContinueWithAndWithoutACheckpoint) {
     const RetryCase cases[] = {
-        {"continue", true, 1, 2, 1, true},   // at the signal, stars stay taken
+        {"continue", true, 1, 2, 1, true},    // at the signal, stars stay taken
         {"continue", false, 1, 2, 1, false},  // from the start, all stars back
-        {"continue", true, 0, 1, 0, true},   // the last life: the video is offered next time
-        {"restart", true, 4, 1, 7, false},   // lives refilled by bike, checkpoint forgotten
+        {"continue", true, 0, 1, 0, true},    // the last life: the video is offered next time
+        {"restart", true, 4, 1, 7, false},    // lives refilled by bike, checkpoint forgotten
         {"restart", false, 0, 2, 3, false},
     };
     for (const RetryCase& c : cases) {
@@ -189,8 +195,8 @@ TEST(GameButtonDesign, RestartAndContinueWithAndWithoutACheckpoint) {
         EXPECT_EQ(MainMenu::Currentlives, c.livesAfter) << what;
         const bool atCheckpoint = std::string(c.button) == "continue" && c.checkpoint;
         EXPECT_EQ(GamePlayDesign::isCheckPointCollected, atCheckpoint) << what;
-        const std::array<bool, 3> stars = c.starsKept ? std::array<bool, 3>{true, false, true}
-                                                      : std::array<bool, 3>{false, false, false};
+        const std::array<bool, 3> stars =
+            c.starsKept ? std::array<bool, 3>{true, false, true} : std::array<bool, 3>{false, false, false};
         EXPECT_EQ(GamePlayDesign::isStar, stars) << what;
         EXPECT_EQ(BodyTrigger::Star, 0) << what << ": the new attempt counts its own stars";
         GameObject* bike = s.ctx.world().findWithTag("OurPlayer");
@@ -274,6 +280,25 @@ TEST(ResultPanels, OneFailureIsOneFailure) {
     EXPECT_EQ(s.ctx.engine().service<SettingsStore>()->getInt("counter"), 1);
 }
 
+TEST(ResultPanels, AFinishedLevelIsNotFailedAfterwards) {
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 0, 3}), "");
+    s.runCountdown();
+    BodyTrigger* body = s.ctx.world().findObjectOfType<BodyTrigger>();
+    for (const char* tag : {"Finish", "water"}) {
+        GameObject& o = s.ctx.world().createObject(tag);
+        o.setTag(tag);
+        auto& c = o.addComponent<BoxCollider>();
+        c.isTrigger = true;
+        ContactDispatch::triggerEnter(*body, c);  // the bike rolls on past the line into water
+    }
+    s.level().LevelFail();  // or into a mine
+    s.ctx.runSeconds(4.5);
+    EXPECT_EQ(s.panel(), "complete");
+    EXPECT_FALSE(s.level().failed());
+    EXPECT_EQ(s.ctx.engine().service<SettingsStore>()->getInt("counter"), 0);
+}
+
 TEST(ResultPanels, EveryThirdFailureShowsAnInterstitialAcrossRunsOfTheGame) {
     // One data directory, three runs of the game; the count survives between them.
     std::string dir = (std::filesystem::temp_directory_path() / "vantrel-runs-XXXXXX").string();
@@ -339,9 +364,9 @@ TEST(RewardedVideo, WaitingTextRunsFiftyTwoFramesAndEndsEmpty) {
         s.ctx.runFrames(1);
         texts.push_back(g.loading_text->text);
     }
-    const std::map<int, std::string> expected = {{0, "Loading"},      {3, "Loading."},  {6, "Loading.."},
-                                                 {9, "Loading..."},    {12, "Loading"},  {36, "Video Not Found!"},
-                                                 {48, "Video Not Found!"}, {49, ""},     {55, ""}};
+    const std::map<int, std::string> expected = {{0, "Loading"},           {3, "Loading."}, {6, "Loading.."},
+                                                 {9, "Loading..."},        {12, "Loading"}, {36, "Video Not Found!"},
+                                                 {48, "Video Not Found!"}, {49, ""},        {55, ""}};
     for (auto& [step, text] : expected) EXPECT_EQ(texts[static_cast<std::size_t>(step)], text) << "step " << step + 1;
     EXPECT_EQ(s.ctx.engine().scheduler().runningRoutines(), 0u) << "the 52nd step ends it";
 
@@ -360,7 +385,7 @@ TEST(RatingPanel, StarsFillAndEachWayOutCompletesTheLevel) {
         void (GamePlayDesign::*out)();
         const char* opened;  // prefix of the link opened, "" for none
     };
-    const Case cases[] = {{&GamePlayDesign::RateFtn, "market://"},
+    const Case cases[] = {{&GamePlayDesign::RateFtn, "https://play.google.com/store/apps/details?id=com.vantrel.game"},
                           {&GamePlayDesign::ThanksFtn, "mailto:"},
                           {&GamePlayDesign::CloseRateUS, ""}};
     for (int level : {5, 10}) {
@@ -424,9 +449,14 @@ TEST(RatingPanel, FeedbackMailNamesTheDevice) {
 }
 
 TEST(MyEscapeURL, BlanksBecomePercentTwentyAndPlusSignsStayEncoded) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a b", "a%20b"},         {"a+b", "a%2Bb"},  {"a + b", "a%20%2B%20b"}, {"AZaz09", "AZaz09"},
-        {"x/y?z=1&w", "x%2Fy%3Fz%3D1%26w"}, {"\n", "%0A"}, {"é", "%C3%A9"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"a b", "a%20b"},
+                                                         {"a+b", "a%2Bb"},
+                                                         {"a + b", "a%20%2B%20b"},
+                                                         {"AZaz09", "AZaz09"},
+                                                         {"x/y?z=1&w", "x%2Fy%3Fz%3D1%26w"},
+                                                         {"\n", "%0A"},
+                                                         {"é", "%C3%A9"},
+                                                         {"", ""}};
     for (auto [in, out] : cases) EXPECT_EQ(GamePlayDesign::MyEscapeURL(in), out) << in;
 }
 
