@@ -65,13 +65,21 @@ vt::AudioSource* BodyTrigger::addSound(const std::string& clip) {
 }
 
 void BodyTrigger::start() {
-    Star = 0;
+    // A bike respawned at a checkpoint carries on the same attempt: the stars already picked up
+    // (gone from the course) still count, and a finish already reached stays reached.
+    GamePlayDesign* level = GamePlayDesign::Instance();
+    static vt::Ref<GamePlayDesign> setUpFor;
+    const bool sameAttempt = level && setUpFor.get() == level;
+    setUpFor = level;
+    if (!sameAttempt) {
+        Star = 0;
+        finish = false;
+        coinsAwarded = 0;
+    }
     StarCount = 0;
     Bike = world().findWithTag("OurPlayer");
     instance = this;
     GreenLight = world().findWithTag("greenlight");
-    finish = false;
-    coinsAwarded = 0;
 
     auto label = [&](const char* name) -> vt::Ref<vt::Text> {
         vt::GameObject* o = world().findIncludingInactive(name);

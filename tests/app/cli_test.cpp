@@ -38,13 +38,14 @@ std::string tempDir() {
 TEST(CommandLine, HeadlessRunWritesTheReport) {
     std::string dir = tempDir();
     ASSERT_FALSE(dir.empty());
-    Result r = run("--headless --frames 120 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir +
+    // One second: the splash (build index 0) moves on to the menu after two.
+    Result r = run("--headless --frames 60 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir +
                    "/log.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/report.json");
     nlohmann::json j = nlohmann::json::parse(in);
-    EXPECT_EQ(j["frames"], 120);
-    EXPECT_NEAR(j["simulated_seconds"].get<double>(), 2.0, 1e-4);
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_NEAR(j["simulated_seconds"].get<double>(), 1.0, 1e-4);
     EXPECT_EQ(j["scene"]["index"], 0);
     EXPECT_TRUE(j["scene"]["name"].is_string());
     EXPECT_TRUE(j["log_lines"].is_array());

@@ -13,6 +13,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
@@ -226,6 +227,19 @@ TEST(Finish, IsCarriedOutOncePerAttempt) {
     b.s.ctx.runSeconds(5);
     EXPECT_EQ(b.s.panel(), "complete");
     EXPECT_EQ(b.s.ctx.engine().scheduler().pendingCalls(), 0u) << "one Complete, scheduled once";
+}
+
+TEST(BodyTriggerTags, ABikeRespawnedInTheSameAttemptKeepsItsStars) {
+    Body b;
+    BodyTrigger::Star = 2;  // picked up, and gone from the course
+    // A checkpoint respawn builds a fresh rig in the same scene.
+    ASSERT_NE(b.s.ctx.engine().scenes().loader().instantiateTemplate("templates/bike0.json", nullptr), nullptr);
+    b.s.ctx.runFrames(2);
+    EXPECT_EQ(BodyTrigger::Star, 2);
+    // A new attempt (the scene loaded again) starts from none.
+    b.s.level().GameButtonDesign("continue");
+    b.s.ctx.runFrames(2);
+    EXPECT_EQ(BodyTrigger::Star, 0);
 }
 
 TEST(Crash, AHeadFirstFallIntoTheGroundCrashesForReal) {

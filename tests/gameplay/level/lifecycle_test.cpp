@@ -105,6 +105,36 @@ TEST(LevelAssembly, LevelsToEnableFollowsTheLevelFilesPresent) {
                   LevelContent::fileFor(i + 1));
 }
 
+TEST(LevelAssembly, ALevelThatCannotBeBuiltIsOneLogLineAndAnEmptyChild) {
+    struct Case {
+        const char* content;  // the LevelContent fields, as JSON
+        const char* logged;
+    };
+    const Case cases[] = {{R"({"file": "levels/level99.json"})", "'levels/level99.json' cannot be read"},
+                          {R"({})", "LevelContent: Level 1 names no level file"},
+                          {R"({"level": {"name": "Bad", "components": [{"type": "NoSuchThing"}]}})", "NoSuchThing"}};
+    for (const Case& c : cases) {
+        resetGameStatics();
+        SceneTestContext ctx;
+        std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/scenes/scene2.json");
+        Json scene = Json::parse(in);
+        for (Json& o : scene["objects"])
+            if (o.value("name", "") == "LevelsToEnable") {
+                Json content = Json::parse(c.content);
+                content["type"] = "LevelContent";
+                o["children"][0]["components"] = Json::array({content});
+            }
+        ASSERT_EQ(ctx.loadJson(scene.dump()), "") << c.content;
+        ctx.runFrames(2);
+        EXPECT_TRUE(ctx.log().contains(c.logged)) << c.content;
+        EXPECT_TRUE(ctx.log().contains("LevelContent: Level 1")) << c.content;
+        GameObject* child = ctx.find("LevelsToEnable/Level 1");
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->transform().childCount(), 0) << c.content;
+        EXPECT_NE(ctx.world().findWithTag("OurPlayer"), nullptr) << "the scene itself still runs";
+    }
+}
+
 TEST(Countdown, ReadsThreeTwoOneGoThenTheLightTurnsGreenAndTheHudShows) {
     LevelScene s;
     ASSERT_EQ(s.load(), "");

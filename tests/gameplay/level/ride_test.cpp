@@ -79,6 +79,8 @@ TEST(Ride, CrashFailContinueFromTheSignalThenFinish) {
     GameObject* bike = s.ctx.world().findWithTag("OurPlayer");
     ASSERT_NE(bike, nullptr);
     EXPECT_NEAR(bike->transform().position().x, 20, 0.5f) << "at the signal";
+    EXPECT_NEAR(s.bike()->body->position().x, 20 + 0.5f, 1.0f) << "its bodies with it";
+    EXPECT_NEAR(s.bike()->rearWheel->position().z, 0.3f, 0.05f);
     // This attempt the player ducks the bar (the test takes it away) and rides to the line.
     if (GameObject* bar = s.ctx.find("Bar")) s.ctx.world().destroy(*bar);
     ASSERT_TRUE(s.ctx.runUntil([] { return BodyTrigger::finish; }, 20));
