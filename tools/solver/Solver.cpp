@@ -1,8 +1,5 @@
 #include "Solver.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/core/World.h"
-
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +13,9 @@
 #include <filesystem>
 #include <map>
 #include <random>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace tools {
 namespace {
@@ -146,8 +146,7 @@ void RideLoop::finish() {
     if (o.broken) return;
     long long best = -1;
     for (int i = 0; i < 3; ++i)
-        if (starPassed[i] >= 0 && ride.engine().world().findWithTag(kStarTags[i]) &&
-            (best < 0 || starPassed[i] < best))
+        if (starPassed[i] >= 0 && ride.engine().world().findWithTag(kStarTags[i]) && (best < 0 || starPassed[i] < best))
             best = starPassed[i];
     o.missedStarFrame = best;
 }

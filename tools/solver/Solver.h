@@ -40,7 +40,7 @@ struct Outcome {
     bool broken = false;  // the ride could not even start (or its process died)
     int stars = 0;
     float maxX = -1e30f;
-    long long endFrame = 0;  // the frame the ride ended in (finish, failure, stuck, cut off)
+    long long endFrame = 0;          // the frame the ride ended in (finish, failure, stuck, cut off)
     long long missedStarFrame = -1;  // when the bike passed the first star it did not take
 };
 
