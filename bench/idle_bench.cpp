@@ -5,9 +5,13 @@
 // static boxes, 1.2 for 800 resting props); "same_ride" is 1 when the bike ended both rides at
 // the same place to the bit.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "HeadlessRig.h"
@@ -83,8 +87,26 @@ bool ride(bench::HeadlessRig& rig, Idle kind, int count, Ride& out) {
     return true;
 }
 
+// The project with resting bodies allowed to sleep (it ships with sleeping off, see README).
+std::string sleepingContent() {
+    namespace fs = std::filesystem;
+    static const std::string dir = [] {
+        fs::path t = fs::temp_directory_path() / ("vantrel-bench-sleep-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(t, ec);
+        fs::copy(VANTREL_CONTENT_DIR, t, fs::copy_options::recursive, ec);
+        std::ifstream in(t / "project.json");
+        nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
+        if (ec || project.is_discarded()) return std::string();
+        project["physics"]["sleeping"] = true;
+        std::ofstream(t / "project.json") << project.dump(2);
+        return t.string();
+    }();
+    return dir;
+}
+
 void run(benchmark::State& state, Idle kind) {
-    bench::HeadlessRig rig;
+    bench::HeadlessRig rig(kind == Idle::RestingProps ? sleepingContent() : std::string());
     if (!rig.error.empty()) {
         state.SkipWithError(rig.error.c_str());
         return;

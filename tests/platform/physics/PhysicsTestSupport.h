@@ -19,7 +19,7 @@ namespace vt::test {
 
 class PhysicsScene {
 public:
-    PhysicsScene() : engine_(EngineConfig{VANTREL_CONTENT_DIR}) {
+    explicit PhysicsScene(const std::string& contentDir = VANTREL_CONTENT_DIR) : engine_(EngineConfig{contentDir}) {
         physics_ = &engine_.provide<PhysicsWorld>(std::make_shared<PhysicsWorld>(engine_));
     }
     Engine& engine() { return engine_; }

@@ -1,9 +1,14 @@
 // Idle scenery: static colliders are not looked at every step and resting bodies sleep, yet what
 // game code changes still takes effect.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "PhysicsTestSupport.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -77,9 +82,23 @@ TEST(IdleStatics, RaysSeeAFarTriggerFlagAtOnce) {
     EXPECT_FALSE(s.physics().raycast({50, 5, 0}, {0, -1, 0}, 10, kDefaultRaycastLayers, QueryTriggers::Ignore));
 }
 
-// The project lets resting bodies sleep, except on the bike's layers.
+// A content folder whose project lets resting bodies sleep (except on its neverSleepLayers).
+std::string sleepingContent() {
+    namespace fs = std::filesystem;
+    static const std::string dir = [] {
+        std::string t = (fs::temp_directory_path() / "vantrel-sleep-XXXXXX").string();
+        if (!mkdtemp(t.data())) return std::string();
+        std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/project.json");
+        nlohmann::json project = nlohmann::json::parse(in);
+        project["physics"]["sleeping"] = true;
+        std::ofstream(t + "/project.json") << project.dump();
+        return t;
+    }();
+    return dir;
+}
+
 TEST(Sleeping, RestingBodiesSleepExceptOnTheBikesLayers) {
-    PhysicsScene s;
+    PhysicsScene s(sleepingContent());
     s.staticBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
     Rigidbody& crate = s.box("Crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
     Rigidbody& frame = s.box("Frame", {5, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
@@ -96,7 +115,7 @@ TEST(Sleeping, RestingBodiesSleepExceptOnTheBikesLayers) {
 }
 
 TEST(Sleeping, ASleepingBodyWakesWhenHitMovedOrCalled) {
-    PhysicsScene s;
+    PhysicsScene s(sleepingContent());
     s.staticBox("Ground", {0, -0.5f, 0}, {40, 1, 40});
     Rigidbody& crate = s.box("Crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
     s.step(150);
