@@ -23,9 +23,17 @@ struct Recorder {
     ReplayWriter writer;
     float pendingDt = 0;
     bool warned = false;
+    bool closed = false;
+    bool close(std::string& error) {
+        if (closed) return true;
+        closed = true;
+        if (writer.close(error)) return true;
+        error = "vantrel: " + error;
+        return false;
+    }
     ~Recorder() {
         std::string error;
-        if (!writer.close(error)) std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        if (!close(error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
 };
 
@@ -33,6 +41,29 @@ struct Player {
     std::vector<float> dts;
     std::size_t next = 0;
 };
+
+// The replay of this run, read once: a file read three times could change in between, and a long
+// recording costs its reading time only once.
+struct Loaded {
+    std::string path;
+    std::shared_ptr<Replay> replay;
+};
+Loaded& loaded() {
+    static Loaded l;
+    return l;
+}
+
+std::shared_ptr<Replay> loadReplay(const std::string& path, bool fresh, std::string& error) {
+    Loaded& l = loaded();
+    if (fresh || !l.replay || l.path != path) {
+        l.replay.reset();
+        auto r = readReplay(path, error);
+        if (!r) return nullptr;
+        l.path = path;
+        l.replay = std::make_shared<Replay>(std::move(*r));
+    }
+    return l.replay;
+}
 
 }  // namespace
 
@@ -43,7 +74,7 @@ bool applyReplayOptions(Options& options, std::string& error) {
         error = "vantrel: --script and --replay cannot be used together";
         return false;
     }
-    auto replay = readReplay(options.replay, error);
+    auto replay = loadReplay(options.replay, true, error);
     if (!replay) {
         error = "vantrel: " + error;
         return false;
@@ -61,7 +92,7 @@ bool applyReplayOptions(Options& options, std::string& error) {
 }
 
 std::shared_ptr<vt::ScriptedInput> makeReplayInput(const Options& options, std::string& error) {
-    auto replay = readReplay(options.replay, error);
+    auto replay = loadReplay(options.replay, false, error);
     if (!replay) {
         error = "vantrel: " + error;
         return nullptr;
@@ -107,14 +138,17 @@ bool attachReplay(Runner& runner, std::string& error) {
             }
             if (prevAfter) prevAfter(r);
         };
+        // An incomplete recording fails the run.
+        runner.atExit.push_back([rec](std::string& err) { return rec->close(err); });
         return true;
     }
     if (!o.replay.empty()) {
-        auto replay = readReplay(o.replay, error);
+        auto replay = loadReplay(o.replay, false, error);
         if (!replay) {
             error = "vantrel: " + error;
             return false;
         }
+        if (!replay->warning.empty()) engine.log().write("REPLAY: " + replay->warning);
         auto player = std::make_shared<Player>();
         for (const ReplayFrame& f : replay->frames) player->dts.push_back(f.dt);
         runner.frameTime = [player](float dt) {
@@ -122,6 +156,7 @@ bool attachReplay(Runner& runner, std::string& error) {
         };
         runner.setStopCondition([player](vt::Engine&) { return player->next >= player->dts.size(); });
         if (player->dts.empty()) runner.setStopCondition([](vt::Engine&) { return true; });
+        loaded() = {};  // everything is in the runner's hooks now
     }
     return true;
 }

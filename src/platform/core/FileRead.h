@@ -1,0 +1,39 @@
+#pragma once
+// Reading files that come from outside the game (content, settings, replays, input scripts) so
+// that no file can make a load block, eat memory or overflow the stack: only regular files are
+// read (never a FIFO, a device or a directory), each kind has a size limit, and JSON nested deeper
+// than any of our formats needs is refused before it is parsed.
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+// Size limits per kind of file (bytes).
+inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;     // scenes, templates, meshes, project
+inline constexpr std::size_t kMaxSettingsFileBytes = 16u << 20;    // the settings store
+inline constexpr std::size_t kMaxRecordingFileBytes = 512u << 20;  // replays and input scripts
+
+// Deepest JSON nesting any file of ours may have. Scenes nest children two levels per object.
+inline constexpr int kMaxJsonDepth = 256;
+
+enum class FileReadStatus { Ok, Missing, Failed };
+
+// Reads the whole of a regular file of at most maxBytes into `out`. On Failed, `error` says why
+// ("is a directory", "is not a regular file", "is larger than the 64 MB limit", "cannot be read:
+// ...") without the path, so the caller can say what the file was for.
+FileReadStatus readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string& error);
+
+// Parses JSON text without exceptions. Null with the reason ("not valid JSON", "nested deeper
+// than 256 levels") on failure.
+std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth);
+
+// Nesting depth of a JSON text (brackets outside strings); linear, no parsing.
+int jsonNestingDepth(std::string_view text);
+
+// A JSON value for an error line: its text, cut short when long.
+std::string jsonSnippet(const nlohmann::json& j, std::size_t maxChars = 60);
+
+}  // namespace vt
