@@ -95,8 +95,14 @@ public:
             setHeld(in, vt::Key::LeftShift, chance(0.2), f);
         }
         if (chance(1.0 / 90)) in.tapKey(vt::Key::Space, f);
-        if (chance(1.0 / 700)) in.tapKey(vt::Key::R, f);  // restart
-        if (chance(1.0 / 400)) in.tapKey(vt::Key::C, f);  // back to the last checkpoint
+        if (chance(1.0 / 700)) {  // restart
+            in.tapKey(vt::Key::R, f);
+            ++restarts_;
+        }
+        if (chance(1.0 / 400)) {  // back to the last checkpoint
+            in.tapKey(vt::Key::C, f);
+            ++respawns_;
+        }
         if (chance(1.0 / 1500)) in.tapKey(vt::Key::Escape, f).tapKey(vt::Key::Escape, f + pick(2, 30));
         if (chance(1.0 / 120)) {
             vt::Vec2 p{static_cast<float>(pick(0, 1279)), static_cast<float>(pick(0, 719))};
@@ -105,6 +111,9 @@ public:
         }
         if (chance(1.0 / 200)) in.setTilt({static_cast<float>(pick(-100, 100)) / 100.0f, 0, -1}, f);
     }
+
+    int restarts() const { return restarts_; }
+    int respawns() const { return respawns_; }
 
 private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
@@ -122,6 +131,7 @@ private:
     std::mt19937_64 rng_;
     long long changeAt_ = 0;
     int touchId_ = 0;
+    int restarts_ = 0, respawns_ = 0;
     bool held_[256] = {};
 };
 
@@ -204,6 +214,12 @@ int main(int argc, char** argv) {
                     if (r.engine().frames() % every == 0) samples.push_back(liveHeapMegabytes());
                 };
                 status = runner.run();
+                // What the ride did, so a soak that never moved the bike shows.
+                nlohmann::json riding = runner.engine().report().value("riding", nlohmann::json::object());
+                if (riding.value("bike", false))
+                    std::printf("soak: %s, cycle %d: bike rode %.0f m, top speed %.1f m/s, %d restarts, %d respawns\n",
+                                ride.label.c_str(), cycle + 1, riding.value("distance", 0.0),
+                                riding.value("top_speed", 0.0), player.restarts(), player.respawns());
             }
             if (status != 0) {
                 std::fprintf(stderr, "soak: %s: the run ended with status %d\n", ride.label.c_str(), status);

@@ -111,6 +111,25 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& 
     return j;
 }
 
+std::optional<nlohmann::json> readJsonFile(const std::string& path, std::size_t maxBytes, std::string& error) {
+    std::string text;
+    switch (readRegularFile(path, maxBytes, text, error)) {
+        case FileReadStatus::Missing:
+            error = "not found";
+            return std::nullopt;
+        case FileReadStatus::Failed:
+            return std::nullopt;
+        case FileReadStatus::Ok:
+            break;
+    }
+    return parseJsonText(text, error);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string jsonSnippet(const nlohmann::json& j, std::size_t maxChars) {
     std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (s.size() > maxChars) s = s.substr(0, maxChars) + "...";

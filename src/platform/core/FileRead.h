@@ -16,6 +16,9 @@ inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;     // scenes, te
 inline constexpr std::size_t kMaxSettingsFileBytes = 16u << 20;    // the settings store
 inline constexpr std::size_t kMaxRecordingFileBytes = 512u << 20;  // replays and input scripts
 
+// Largest picture a texture or sprite file may hold (pixels), checked before decoding.
+inline constexpr long long kMaxImagePixels = 4096LL * 4096LL;
+
 // Deepest JSON nesting any file of ours may have. Scenes nest children two levels per object.
 inline constexpr int kMaxJsonDepth = 256;
 
@@ -29,6 +32,13 @@ FileReadStatus readRegularFile(const std::string& path, std::size_t maxBytes, st
 // Parses JSON text without exceptions. Null with the reason ("not valid JSON", "nested deeper
 // than 256 levels") on failure.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth);
+
+// A regular file's JSON in one call: null with error "not found", "is a directory, not a file",
+// "not valid JSON: ..." and the like (without the path).
+std::optional<nlohmann::json> readJsonFile(const std::string& path, std::size_t maxBytes, std::string& error);
+
+// True for an existing regular file (what a library's own reader may open without blocking).
+bool isRegularFile(const std::string& path);
 
 // Nesting depth of a JSON text (brackets outside strings); linear, no parsing.
 int jsonNestingDepth(std::string_view text);

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/FileRead.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 #include "platform/render/MeshShapes.h"
@@ -329,20 +330,14 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
 std::shared_ptr<Mesh> loadFile(const std::string& rel, std::string& error, int depth) {
     std::string path = withJsonExtension(rel);
     std::string full = renderContentDir() + "/" + path;
-    std::ifstream in(full);
-    if (!in) {
-        error = "mesh file '" + path + "' not found";
-        return nullptr;
-    }
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& ex) {
-        error = path + ": " + ex.what();
+    std::string why;
+    auto j = readJsonFile(full, kMaxContentFileBytes, why);
+    if (!j) {
+        error = why == "not found" ? "mesh file '" + path + "' not found" : path + ": " + why;
         return nullptr;
     }
     std::string e;
-    auto m = buildFileObject(j, e, depth);
+    auto m = buildFileObject(*j, e, depth);
     if (!m) error = path + ": " + e;
     return m;
 }
