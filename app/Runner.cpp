@@ -29,6 +29,14 @@ bool canWrite(const std::string& path) {
     return true;
 }
 
+// An output path that would block the run (opening a FIFO for writing waits for a reader) or
+// cannot take a file; a device such as /dev/null is fine.
+bool blocksOrIsNoFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
 }  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
@@ -47,6 +55,13 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
+    for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
+                              std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
+        if (blocksOrIsNoFile(*path)) {
+            error = std::string("vantrel: cannot write the ") + what + " file '" + *path +
+                    "' (a FIFO, socket or directory, not a file)";
+            return false;
+        }
     if (!applyReplayOptions(options_, error)) return false;
     vt::EngineConfig cfg;
     cfg.contentDir = options_.contentDir;

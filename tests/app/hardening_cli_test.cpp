@@ -95,6 +95,10 @@ TEST(Hardening, BadArgumentsAndFilesAreOneLine) {
         {"replay with a frame rate", "--headless --fps 30 --replay " + kSample + data, 2, "--fps cannot be used"},
         {"report nowhere", h + " --report " + d.file("no/such/dir/r.json"), 2, "cannot write the report file"},
         {"report is a directory", h + " --report " + d.path, 2, "cannot write the report file"},
+        // Opening a FIFO for writing would wait for a reader for ever.
+        {"log is a FIFO", h + " --log " + d.file("fifo"), 2, "cannot write the log file"},
+        {"report is a FIFO", h + " --report " + d.file("fifo"), 2, "cannot write the report file"},
+        {"recording is a FIFO", h + " --record " + d.file("fifo"), 2, "cannot write the recording file"},
     };
     for (const Case& c : cases) expectOneLine(c, run(c.args));
 }
