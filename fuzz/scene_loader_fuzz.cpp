@@ -1,6 +1,8 @@
 // The scene and template loader on any text: reading, parsing and building the objects (every
 // registered component's fields, templates of the real content, references) must end in objects
-// or one error line; a failed build leaves nothing behind.
+// or one error line; a failed build leaves nothing behind. A scene that loads is then brought to
+// life for a few frames (creation, start, physics steps, per-frame calls) and unloaded, so field
+// values that load fine but break a component on its first frames are found too.
 #include <cstdint>
 #include <string>
 
@@ -45,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.world().objectCount() != before) std::abort();  // a failed build half-applied
         return 0;
     }
-    e.world().discardStaged(*roots);
+    // Alive: the engine's own load path from here on.
+    e.world().unloadScene();
+    e.world().commitStaged(*roots);
+    for (int i = 0; i < 3; ++i) e.frame(1.0f / 60);
+    e.world().unloadScene();
+    e.frame(1.0f / 60);  // deferred destruction
     return 0;
 }
