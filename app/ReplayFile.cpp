@@ -90,6 +90,9 @@ std::optional<Replay> parseReplay(std::string_view text, const std::string& path
         } else {
             ReplayFrame f;
             err = readFrame(*j, f);
+            if (!err && static_cast<long long>(r.frames.size()) >= kReplayMaxFrames)
+                err = "more than " + std::to_string(kReplayMaxFrames) +
+                      " frames (the longest recording this build plays)";
             if (!err) r.frames.push_back(std::move(f));
         }
         if (err) {
@@ -145,6 +148,7 @@ bool ReplayWriter::writeOut() {
 
 bool ReplayWriter::add(float dt, const vt::InputFrame& input) {
     if (!file_) return false;
+    if (frames_ >= kReplayMaxFrames) return !(failed_ = true);  // a reader would refuse the rest
     Json j = {{"dt", dt}, {"input", input.toJson()}};
     pending_ += j.dump();
     pending_ += '\n';

@@ -35,6 +35,8 @@ struct ReplayFrame {
 
 // What a header may hold: the values the command line accepts.
 inline constexpr int kReplayMaxBike = 6;
+// The longest recording (frames): some 4.8 hours at 60 frames a second.
+inline constexpr long long kReplayMaxFrames = 1LL << 20;
 
 struct Replay {
     ReplayHeader header;

@@ -118,11 +118,11 @@ TEST(ReplayFile, DamagedFilesAreRefusedNamingTheLine) {
          R"({"replay": "vantrel", "version": 1, "scene": "x", "level": 4294967297})"
          "\n",
          "line 1: header: level"},
-        {"dt beyond float", header + "\n{\"dt\": 1e300}\n", "line 2: dt"},
+        {"dt beyond float", header + "\n{\"dt\": 1e300}\n", "line 2: the number at /dt is beyond the float range"},
         {"pad button that wraps", header + "\n{\"dt\": 0.016, \"input\": {\"pads\": [{\"buttons\": [4294967298]}]}}\n",
          "line 2: input: pads[0]: buttons"},
         {"stick beyond float", header + "\n{\"dt\": 0.016, \"input\": {\"pads\": [{\"stick\": [1e39, 0]}]}}\n",
-         "line 2: input: pads[0]: stick"},
+         "line 2: the number at /input/pads/0/stick/0 is beyond the float range"},
         {"too many pads", header + "\n{\"dt\": 0.016, \"input\": {\"pads\": [{}" + repeat(",{}", 16) + "]}}\n",
          "line 2: input: pads: more than 16"},
         // Also at the end: a line nested this deep was written so, not cut short.

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace vt {
 
@@ -91,6 +94,25 @@ int jsonNestingDepth(std::string_view text) {
     return deepest;
 }
 
+namespace {
+
+// Finds a number too large for a float (every number of ours is a float or a whole number); its
+// JSON path is collected (innermost first) only once one is found. Depth is bounded before this.
+bool outOfFloatRange(const nlohmann::json& j, std::vector<std::string>& path) {
+    if (j.is_number_float()) {
+        return !(std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max()));
+    } else if (j.is_object()) {
+        for (auto& [k, v] : j.items())
+            if (outOfFloatRange(v, path)) return path.push_back(k), true;
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (outOfFloatRange(j[i], path)) return path.push_back(std::to_string(i)), true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& error, int maxDepth) {
     if (jsonNestingDepth(text) > maxDepth) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
@@ -106,6 +128,13 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& 
         } catch (const nlohmann::json::exception& e) {
             error = std::string("not valid JSON: ") + e.what();
         }
+        return std::nullopt;
+    }
+    // Beyond float range a value would silently become infinity wherever it lands.
+    if (std::vector<std::string> path; outOfFloatRange(j, path)) {
+        std::string where;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) where += "/" + *it;
+        error = "the number at " + (where.empty() ? std::string("/") : where) + " is beyond the float range";
         return std::nullopt;
     }
     return j;

@@ -12,9 +12,12 @@
 namespace vt {
 
 // Size limits per kind of file (bytes).
-inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;     // scenes, templates, meshes, project
-inline constexpr std::size_t kMaxSettingsFileBytes = 16u << 20;    // the settings store
-inline constexpr std::size_t kMaxRecordingFileBytes = 512u << 20;  // replays and input scripts
+// Parsed JSON takes up to some ten times its text, so the limits stay well above any real file of
+// the kind and well below what would strain the memory.
+inline constexpr std::size_t kMaxContentFileBytes = 16u << 20;     // scenes, templates, meshes, project
+inline constexpr std::size_t kMaxSettingsFileBytes = 4u << 20;     // the settings store
+inline constexpr std::size_t kMaxScriptFileBytes = 16u << 20;      // input scripts
+inline constexpr std::size_t kMaxRecordingFileBytes = 256u << 20;  // replays (read one line at a time)
 
 // Largest picture a texture or sprite file may hold (pixels), checked before decoding.
 inline constexpr long long kMaxImagePixels = 4096LL * 4096LL;

@@ -14,6 +14,8 @@ using Json = nlohmann::json;
 // Far beyond any ride (about 500 years at 60 frames a second), and far from overflowing when a
 // tap adds its release frame.
 constexpr long long kMaxScriptFrame = 1LL << 40;
+// Far beyond any script, and a bound on what a file can make this input hold.
+constexpr std::size_t kMaxScriptEvents = 1u << 20;
 
 std::optional<std::string> readVec(const Json& j, const char* what, float* out, int n) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
@@ -262,6 +264,10 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
             return false;
         }
     }
+    if (events_.size() + frames_.size() + evs.size() > kMaxScriptEvents) {
+        error = "more than " + std::to_string(kMaxScriptEvents) + " events in one script";
+        return false;
+    }
     for (auto& [f, e] : evs) at(f, std::move(e));
     if (state) setFrame(frame, std::move(*state));
     return true;
@@ -311,7 +317,7 @@ bool ScriptedInput::loadScriptText(const std::string& text, std::string& error) 
 
 bool ScriptedInput::loadScriptFile(const std::string& path, std::string& error) {
     std::string text, why;
-    switch (readRegularFile(path, kMaxRecordingFileBytes, text, why)) {
+    switch (readRegularFile(path, kMaxScriptFileBytes, text, why)) {
         case FileReadStatus::Missing:
             error = "input script '" + path + "': cannot be read (no such file)";
             return false;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 #include "platform/render/MeshShapes.h"
@@ -52,8 +53,8 @@ public:
         auto it = j_.find(key);
         if (it == j_.end()) return def;
         if (!it->is_number_integer()) return fail(std::string(key) + ": expected an integer"), def;
-        int v = it->get<int>();
-        if (v < minimum || v > maximum)
+        int v = 0;
+        if (!jsonToInt(*it, minimum, maximum, v))
             return fail(std::string(key) + ": must be " + std::to_string(minimum) + ".." + std::to_string(maximum)),
                    def;
         return v;
@@ -290,9 +291,7 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
                 shape.erase(key);
             }
             if (auto it = shape.find("submesh"); it != shape.end()) {
-                if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 15)
-                    return error = where + "submesh: expected 0..15", nullptr;
-                submesh = it->get<int>();
+                if (!jsonToInt(*it, 0, 15, submesh)) return error = where + "submesh: expected 0..15", nullptr;
                 shape.erase("submesh");
             }
             if (auto it = shape.find("color"); it != shape.end()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 
@@ -52,11 +53,10 @@ std::shared_ptr<const Texture> Texture::fromJson(const Json& j, std::string& err
             return true;
         };
         auto integer = [&](int& dst, int lo, int hi) {
-            if (!v.is_number_integer() || v.get<int>() < lo || v.get<int>() > hi)
+            if (!jsonToInt(v, lo, hi, dst))
                 return error =
                            "texture." + k + ": expected an integer " + std::to_string(lo) + ".." + std::to_string(hi),
                        false;
-            dst = v.get<int>();
             return true;
         };
         bool ok = true;

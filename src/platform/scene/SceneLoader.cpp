@@ -18,6 +18,8 @@ const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "pos
 // over and over) would exhaust the stack or the memory instead of failing with a clear line.
 constexpr int kMaxObjectNesting = 128;
 constexpr std::size_t kMaxObjectsPerBuild = 100000;
+constexpr std::size_t kMaxComponentsPerBuild = 400000;
+constexpr std::size_t kMaxReferencesPerBuild = 1000000;
 
 // The object's name as written, when it is a text.
 std::string nameIn(const Json& j, std::string fallback) {
@@ -82,10 +84,17 @@ struct SceneLoader::Build : RefContext {
     // For copies: the original root and the copy root, to map references inside the original.
     const GameObject* copyOriginal = nullptr;
     int depth = 0;
-    int nesting = 0;          // objects inside objects, templates included
-    std::size_t objects = 0;  // objects made so far
+    int nesting = 0;             // objects inside objects, templates included
+    std::size_t objects = 0;     // objects made so far
+    std::size_t components = 0;  // components made so far
+    bool tooManyRefs = false;
 
     void defer(const std::string& path, std::function<std::optional<std::string>(GameObject*)> assign) override {
+        if (refs.size() >= kMaxReferencesPerBuild) {
+            if (!tooManyRefs) fail(where, "more than " + std::to_string(kMaxReferencesPerBuild) + " references");
+            tooManyRefs = true;
+            return;
+        }
         refs.push_back({path, scope, where, std::move(assign)});
     }
     Json write(const GameObject* target) const override {
@@ -168,6 +177,7 @@ bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& field
         b.scope = scope;
         b.where = w;
         if (auto err = f->read(c, value, b)) return b.fail(w, *err);
+        if (b.tooManyRefs) return false;
     }
     return true;
 }
@@ -218,6 +228,9 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
                 const ComponentType* t = Registry::instance().find(tname);
                 if (!t || !t->create)
                     return b.fail(file + ": " + cw + "/type", "unknown component type '" + tname + "'");
+                if (++b.components > kMaxComponentsPerBuild)
+                    return b.fail(file + ": " + cw,
+                                  "more than " + std::to_string(kMaxComponentsPerBuild) + " components");
                 Component& c = o.addComponent(t->create());
                 if (!applyComponentFields(b, c, cj, scope, file, cw, true)) return false;
             }

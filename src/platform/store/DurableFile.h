@@ -12,7 +12,7 @@ enum class Read { Ok, Missing, Failed };
 // Reads the whole file into `out`. Failed (with *error) for anything but a missing file, also for
 // a file that is not a regular file (a FIFO would block, a device never end) or one larger than
 // `maxBytes`.
-Read readFile(const std::string& path, std::string& out, std::string* error, std::size_t maxBytes = 16u << 20);
+Read readFile(const std::string& path, std::string& out, std::string* error, std::size_t maxBytes = 4u << 20);
 
 // Replaces `path` with `contents` so that a crash at any moment leaves either the old or the new
 // file: a temporary file of this save alone (`path`.tmp.<pid>.<n>) is written and fsynced, then

@@ -84,8 +84,8 @@ TEST(InputScript, BadLinesAreRejectedWithTheLineAndMemberNamed) {
         {"{\"frame\": 0, \"pads\": [{\"down\": [4294967298]}]}", "pads[0].down: expected button numbers 0..19"},
         {"{\"frame\": 0, \"touches\": [{\"id\": 4294967296, \"phase\": \"began\", \"pos\": [1, 1]}]}",
          "touches[0]: expected"},
-        {"{\"frame\": 0, \"tilt\": 1e39}", "tilt: 1e+39 is beyond the float range"},
-        {"{\"frame\": 0, \"screen\": [1e300, 720]}", "screen: 1e+300 is beyond the float range"},
+        {"{\"frame\": 0, \"tilt\": 1e39}", "line 1: the number at /tilt is beyond the float range"},
+        {"{\"frame\": 0, \"screen\": [1e300, 720]}", "line 1: the number at /screen/0 is beyond the float range"},
         {"{\"frame\": 0, \"state\": {\"pads\": [{\"buttons\": [4294967298]}]}}", "state: pads[0]: buttons"},
     };
     for (const BadScript& c : cases) {
@@ -106,6 +106,16 @@ TEST(InputScript, DeeplyNestedLinesAreRefusedNotRecursedInto) {
         EXPECT_FALSE(in.loadScriptText(text, err));
         EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err;
     }
+}
+
+TEST(InputScript, AScriptCannotMakeTheInputHoldWithoutBound) {
+    // Each tap is two events: 600,000 taps in one line pass the bound on what a script may hold.
+    std::string keys;
+    for (int i = 0; i < 600000; ++i) keys += i ? ",\"A\"" : "\"A\"";
+    ScriptedInput in;
+    std::string err;
+    EXPECT_FALSE(in.loadScriptText("{\"frame\": 0, \"tap\": [" + keys + "]}", err));
+    EXPECT_NE(err.find("line 1: more than 1048576 events"), std::string::npos) << err.substr(0, 200);
 }
 
 TEST(InputScript, OnlyRegularFilesAreRead) {
