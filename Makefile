@@ -22,11 +22,11 @@ play: build
 test: build
 	@scripts/run-tests $(BUILD)
 	@JOBS=$(JOBS) scripts/soak short
-	@JOBS=$(JOBS) scripts/fuzz $(or $(FUZZ_SECONDS),5)
+	@JOBS=$(JOBS) scripts/fuzz $(or $(FUZZ_SECONDS),5) $(or $(FUZZ_PARALLEL),4)
 
 # Longer runs: `make fuzz FUZZ_SECONDS=3600` (each target, four at once), `make soak`.
 fuzz: setup
-	@JOBS=$(JOBS) scripts/fuzz $(or $(FUZZ_SECONDS),600)
+	@JOBS=$(JOBS) scripts/fuzz $(or $(FUZZ_SECONDS),600) $(or $(FUZZ_PARALLEL),4)
 
 soak: setup
 	@JOBS=$(JOBS) scripts/soak long
