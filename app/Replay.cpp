@@ -99,7 +99,7 @@ std::shared_ptr<vt::ScriptedInput> makeReplayInput(const Options& options, std::
     }
     auto input = std::make_shared<vt::ScriptedInput>();
     for (std::size_t i = 0; i < replay->frames.size(); ++i)
-        input->setFrame(static_cast<long long>(i), std::move(replay->frames[i].input));
+        input->setFrame(static_cast<long long>(i), replay->frames[i].input);
     return input;
 }
 
