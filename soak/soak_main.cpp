@@ -3,11 +3,13 @@
 // restarts, checkpoint respawns, pauses, touches, tilt), several times over, and fails when the
 // game's live heap keeps growing. Under the asan preset every ride also runs with ASan and UBSan.
 //
-//   vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME]
+//   vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME] [--record DIR]
+// --record keeps a replay of every ride (DIR/<ride>-<cycle>.replay), to watch or rerun a fault.
 #include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +57,7 @@ struct Settings {
     unsigned long long seed = 1;
     double growthMb = 4;
     std::string only;
+    std::string recordDir;
 };
 
 std::vector<Ride> findRides(const std::string& contentDir) {
@@ -152,6 +155,9 @@ bool parseArgs(int argc, char** argv, Settings& s) {
         else if (a == "--only") {
             s.only = v;
             continue;
+        } else if (a == "--record") {
+            s.recordDir = v;
+            continue;
         } else
             return false;
         if (!end || *end) return false;
@@ -165,7 +171,8 @@ int main(int argc, char** argv) {
     Settings settings;
     if (!parseArgs(argc, argv, settings)) {
         std::fprintf(stderr,
-                     "usage: vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME]\n");
+                     "usage: vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME] "
+                     "[--record DIR]\n");
         return 2;
     }
     const std::string contentDir = VANTREL_CONTENT;
@@ -191,6 +198,11 @@ int main(int argc, char** argv) {
             o.scene = ride.scene;
             o.level = ride.level;
             o.seed = settings.seed + static_cast<unsigned long long>(cycle) * 1000 + ri;
+            if (!settings.recordDir.empty()) {
+                std::string name = ride.label;
+                std::replace(name.begin(), name.end(), ' ', '-');
+                o.record = settings.recordDir + "/" + name + "-" + std::to_string(cycle + 1) + ".replay";
+            }
             std::vector<double> samples;
             int status = 0;
             {
@@ -209,17 +221,30 @@ int main(int argc, char** argv) {
                 RandomPlayer player(o.seed);
                 const long long every = std::max(1LL, settings.frames / 16);
                 player.next(*input);
-                runner.afterFrame = [&](app::Runner& r) {
+                auto recorder = runner.afterFrame;  // --record's hook, when recording
+                runner.afterFrame = [&, recorder](app::Runner& r) {
+                    if (recorder) recorder(r);
                     player.next(*input);
                     if (r.engine().frames() % every == 0) samples.push_back(liveHeapMegabytes());
                 };
                 status = runner.run();
                 // What the ride did, so a soak that never moved the bike shows.
                 nlohmann::json riding = runner.engine().report().value("riding", nlohmann::json::object());
-                if (riding.value("bike", false))
-                    std::printf("soak: %s, cycle %d: bike rode %.0f m, top speed %.1f m/s, %d restarts, %d respawns\n",
-                                ride.label.c_str(), cycle + 1, riding.value("distance", 0.0),
-                                riding.value("top_speed", 0.0), player.restarts(), player.respawns());
+                if (riding.value("bike", false)) {
+                    const double top = riding.value("top_speed", 0.0);
+                    std::printf(
+                        "soak: %s, cycle %d (seed %llu): bike rode %.0f m, top speed %.1f m/s, %d restarts, %d "
+                        "respawns\n",
+                        ride.label.c_str(), cycle + 1, o.seed, riding.value("distance", 0.0), top, player.restarts(),
+                        player.respawns());
+                    // A speed of no number means the physics broke down (a bike falling off the end of a track
+                    // goes fast, but finitely).
+                    if (!std::isfinite(top)) {
+                        std::fprintf(stderr, "soak: %s, cycle %d (seed %llu): the bike's speed is not a number\n",
+                                     ride.label.c_str(), cycle + 1, o.seed);
+                        ++failures;
+                    }
+                }
             }
             if (status != 0) {
                 std::fprintf(stderr, "soak: %s: the run ended with status %d\n", ride.label.c_str(), status);
