@@ -44,6 +44,13 @@ std::string helpText() {
   --replay FILE        play back a recorded FILE
   --script FILE        scripted input for a headless run
   --no-vsync           do not wait for the display (measure the frame rate)
+  --offline            behave as if no network were reachable
+  --ads LIST           how the stand-in ad networks behave, key=value[,key=value...]:
+                         fill=always|never, latency=S, fail=MESSAGE (loads fail with it),
+                         result=finished|skipped|failed, interstitial=S, video=S, skip=S,
+                         autoclose=on|off, preview=banner|smart|interstitial|video|rewarded
+                         (shows that ad at start); prefix house. or video. for one network
+                         (e.g. --ads video.fill=never,latency=2); defaults: content/ads.json
   --help               this text
 )";
 }
@@ -66,6 +73,8 @@ ParseResult parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");
@@ -98,6 +107,9 @@ ParseResult parseOptions(int argc, char** argv) {
             if (!value(o.record) || o.record.empty()) return bad("vantrel: --record needs a file");
         } else if (a == "--replay") {
             if (!value(o.replay) || o.replay.empty()) return bad("vantrel: --replay needs a file");
+        } else if (a == "--ads") {
+            if (!value(o.ads) || o.ads.empty())
+                return bad("vantrel: --ads needs settings such as fill=never (see --help)");
         } else if (a == "--script") {
             if (!value(o.script) || o.script.empty()) return bad("vantrel: --script needs a file");
         } else {

@@ -20,9 +20,11 @@ struct Options {
     std::string record;
     std::string replay;
     std::string script;     // scripted input file for headless runs
+    std::string ads;        // --ads LIST: how the stand-in ad networks behave (AdSettings.h)
     int level = -1;
     int bike = -1;
     bool vsync = true;
+    bool offline = false;  // the network counts as unreachable (social rewards, tests)
     bool help = false;
     // Anything a later layer parses itself: "--name value" pairs not known here.
     std::vector<std::pair<std::string, std::string>> extra;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "LevelChoice.h"
 #include "Replay.h"
 #include "backends.h"
 #include "platform/scene/SceneManager.h"
@@ -84,6 +85,7 @@ bool Runner::init(std::string& error) {
     bool ok = options_.headless ? installHeadlessBackends(*engine_, options_, error)
                                 : installWindowBackends(*engine_, options_, error);
     if (!ok) return false;
+    if (!applyLevelChoice(options_, *engine_, options_.scene, error)) return false;
     int index = resolveScene(*engine_, options_.scene);
     if (index < 0) {
         error = "vantrel: no scene '" + options_.scene + "' in the build list";

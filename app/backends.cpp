@@ -8,14 +8,20 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "gameplay/LevelReport.h"
+#include "riding/RidingReport.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/SdlAppServices.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
-#include "riding/RidingReport.h"
+#include "ads/AdsReport.h"
+#include "platform/services/AdOverlayHost.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/HouseVideoNetwork.h"
 
 namespace app {
 
@@ -38,6 +44,8 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
     engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
     // The report's "riding" section (distance, top speed, flips, crash state).
     RidingReport::install(engine);
+    // The report's "level" section (phase, clock, stars, coins, panel, lives, settings written).
+    LevelReport::install(engine);
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";
@@ -59,7 +67,30 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     engine.provide<vt::SettingsStore>(std::make_shared<vt::SettingsStore>(std::move(*store)));
-    engine.provide<vt::AppServices>(std::make_shared<vt::AppServices>());
+    // Headless: links and shares are logged and listed in the report; the window swaps in SDL's.
+    auto services = std::make_shared<vt::AppServices>();
+    services->setReachable(!options.offline);
+    engine.provide<vt::AppServices>(services);
+    engine.addReportSection("services", [&engine] {
+        const auto* s = engine.service<vt::AppServices>();
+        return s ? s->report() : nlohmann::json::object();
+    });
+    return true;
+}
+
+bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error) {
+    vt::AdSettings settings;
+    std::string err = settings.loadFile(engine.contentPath("ads.json"));
+    if (err.empty() && !options.ads.empty()) err = settings.applySpec(options.ads);
+    if (!err.empty()) {
+        error = "vantrel: " + err;
+        return false;
+    }
+    auto& host =
+        engine.provide<vt::AdOverlayHost>(std::make_shared<vt::AdOverlayHost>(engine, settings, options.headless));
+    engine.provide<vt::AdNetwork>(std::make_shared<vt::HouseAdNetwork>(host));
+    engine.provide<vt::VideoAdNetwork>(std::make_shared<vt::HouseVideoNetwork>(host));
+    AdsReport::install(engine);
     return true;
 }
 
@@ -76,6 +107,8 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     engine.provide<vt::Input>(input);
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (null):
     if (!options.screenshot.empty()) {
         error = "vantrel: --screenshot needs the window (headless runs draw nothing)";
@@ -101,6 +134,8 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
     }
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
+    // the ad networks, which read the back key and take their buttons' clicks after both:
+    if (!installAdNetworks(engine, options, error)) return false;
     // renderer (GL window):
     vt::WindowOptions window;
     window.vsync = options.vsync;
@@ -125,6 +160,10 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         error = "vantrel: no window: " + windowError;
         return false;
     }
+    // Links, clipboard and screen saver through SDL, now that its video is up.
+    auto services = std::make_shared<vt::SdlAppServices>();
+    services->setReachable(!options.offline);
+    engine.provide<vt::AppServices>(services);
     engine.provide<vt::Renderer>(renderer).addUiSource(*ui);
     // F2 shows the colliders.
     if (auto* physics = engine.service<vt::PhysicsWorld>())

@@ -12,6 +12,9 @@ namespace app {
 bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::string& error);
 bool installWindowBackends(vt::Engine& engine, const Options& options, std::string& error);
 
+// The two stand-in ad networks (content/ads.json, then --ads), after the input and the UI.
+bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error);
+
 // What both kinds share (physics, settings store, application services).
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error);
 

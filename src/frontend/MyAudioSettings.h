@@ -2,8 +2,9 @@
 // The two sound switches, sound effects and background music, process-wide and mirrored in the
 // settings store ("SFX", "BackgroundSound"). Only the value 1 counts as on.
 //
-// CONTRACT SKELETON: the switches and toggles exist with their final names; start() and the
-// toggles' store writes come with the sound work.
+// At its start the switches take the stored values (or store theirs when the keys are absent),
+// then the music follows them. Each toggle writes and saves the store at once; the music follows a
+// new setting only at the next PlaySound::BgMusicCheck().
 #include "platform/core/Component.h"
 
 class MyAudioSettings : public vt::Behaviour {

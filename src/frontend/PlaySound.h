@@ -1,9 +1,7 @@
 #pragma once
 // Sound playback: owns the background-music source and plays one-shot effects only while effects
 // are switched on (MyAudioSettings).
-//
-// CONTRACT SKELETON: the statics and operations exist with their final names; the bodies come
-// with the sound work.
+// Clips are sound-bank names ("crowd_cheer", "explosion", ...).
 #include <string>
 
 #include "platform/core/Component.h"

@@ -69,6 +69,15 @@ namespace {
 
 constexpr const char* kScorePrefix = "SCORE : ";
 
+// The first object named `name` below `root`, depth first (root itself excluded).
+Transform* findBelow(const Transform& root, std::string_view name) {
+    for (Transform* c : root.children()) {
+        if (c->gameObject().name() == name) return c;
+        if (Transform* t = findBelow(*c, name)) return t;
+    }
+    return nullptr;
+}
+
 void setFollowTarget(Behaviour* follow, GameObject* target) {
     if (auto* c2d = dynamic_cast<CameraFollow2D*>(follow))
         c2d->target = Ref<GameObject>(target);
@@ -96,8 +105,10 @@ void Motorcycle_Controller::setUp() {
     isJump = isAccBtn = isBrakeBtn = isLeftBtn = isRightBtn = false;
 
     if (GameObject* buttons = mobileButtons.get()) {
+        // Anywhere below mobileButtons: the level's HUD keeps throttle and brake outside the set
+        // that tilt steering hides, so a phone in tilt mode still has them.
         auto texture = [&](const char* name) -> Ref<ScreenTexture> {
-            Transform* t = buttons->transform().find(name);
+            Transform* t = findBelow(buttons->transform(), name);
             ScreenTexture* tex = t ? t->gameObject().getComponent<ScreenTexture>() : nullptr;
             if (!tex) log().write(std::string("Motorcycle_Controller: mobileButtons has no texture '") + name + "'");
             return Ref<ScreenTexture>(tex);
@@ -127,6 +138,13 @@ void Motorcycle_Controller::setUp() {
         log().write("Motorcycle_Controller: no 'score text'");
     }
 
+    // A bike made while the side view is in force (a respawn after F1) follows in that view.
+    if (GameObject* cam = world().mainCamera()) {
+        auto* side = cam->getComponent<CameraFollow2D>();
+        auto* chase = cam->getComponent<SmoothFollow>();
+        if (side && side->enabled() && !(chase && chase->enabled())) is2D = true;
+        if (chase && chase->enabled() && !(side && side->enabled())) is2D = false;
+    }
     if (Rigidbody* b = body.get()) setFollowTarget(followCamera(), &b->gameObject());
 
     setUpCollisions();
@@ -190,6 +208,10 @@ Behaviour* Motorcycle_Controller::followCamera() const {
 void Motorcycle_Controller::update() {
     const float dt = engine().time().deltaTime();
     if (isControllable) {
+        // Space gives the jump button's jump: the request holds until SetFalse clears it, so the
+        // lift acts over the same steps (one physics step of lift was about 0.15 m).
+        const Input* in = engine().service<Input>();
+        if (in && in->getKeyDown(Key::Space) && engine().time().timeScale() > 0) isJump = true;
         gatherControls();
         detectFlips();
         updateLeanPose(dt);

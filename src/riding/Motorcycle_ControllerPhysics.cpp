@@ -46,9 +46,7 @@ void Motorcycle_Controller::fixedUpdate() {
 }
 
 void Motorcycle_Controller::jumpStep() {
-    const Input* in = engine().service<Input>();
-    const bool space = in && in->getKeyDown(Key::Space);
-    if ((isJump || space) && onGround) {
+    if (isJump && onGround) {
         if (Rigidbody* b = body.get()) b->addForce({accelerate ? 1.0f : 0.0f, kJumpImpulse, 0}, ForceMode::Impulse);
         invoke("SetFalse", kJumpClearDelay);
     }

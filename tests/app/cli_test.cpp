@@ -38,13 +38,14 @@ std::string tempDir() {
 TEST(CommandLine, HeadlessRunWritesTheReport) {
     std::string dir = tempDir();
     ASSERT_FALSE(dir.empty());
-    Result r = run("--headless --frames 120 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir +
+    // One second: the splash (build index 0) moves on to the menu after two.
+    Result r = run("--headless --frames 60 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir +
                    "/log.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/report.json");
     nlohmann::json j = nlohmann::json::parse(in);
-    EXPECT_EQ(j["frames"], 120);
-    EXPECT_NEAR(j["simulated_seconds"].get<double>(), 2.0, 1e-4);
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_NEAR(j["simulated_seconds"].get<double>(), 1.0, 1e-4);
     EXPECT_EQ(j["scene"]["index"], 0);
     EXPECT_TRUE(j["scene"]["name"].is_string());
     EXPECT_TRUE(j["log_lines"].is_array());
@@ -63,10 +64,26 @@ TEST(CommandLine, HeadlessFrameRateSetsTheFrameTime) {
 
 TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
     const char* cases[] = {
-        "--frames",           "--frames -3",     "--frames 12x",      "--fps 0",         "--fps abc",
-        "--scene",            "--scene nowhere", "--scene 999",       "--seed -1",       "--bike 7",
-        "--level 0",          "--bogus",         "--data-dir /nonexistent/vantrel-dir",
+        "--frames",
+        "--frames -3",
+        "--frames 12x",
+        "--fps 0",
+        "--fps abc",
+        "--scene",
+        "--scene nowhere",
+        "--scene 999",
+        "--seed -1",
+        "--bike 7",
+        "--level 0",
+        "--level 999",
+        "--level 999 --bike 2",
+        "--bike -1",
+        "--bogus",
+        "--data-dir /nonexistent/vantrel-dir",
         "--record a --replay b",
+        "--ads",
+        "--ads fill=sometimes",
+        "--ads house.result=skipped",
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -77,11 +94,81 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
     }
 }
 
+TEST(CommandLine, LevelAndBikeStartTheGameplaySceneAsALevelChoice) {
+    struct Case {
+        const char* args;
+        int level, bike, lives;
+    };
+    const Case cases[] = {{"--level 2 --bike 3", 2, 3, 6}, {"--level 1", 1, 0, 3}, {"--bike 6", 1, 6, 9}};
+    for (const Case& c : cases) {
+        std::string dir = tempDir();
+        Result r = run(std::string("--headless --frames 30 ") + c.args + " --data-dir " + dir + " --report " + dir +
+                       "/r.json");
+        ASSERT_EQ(r.status, 0) << c.args << ": " << r.output;
+        std::ifstream in(dir + "/r.json");
+        nlohmann::json j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["scene"]["name"], "scene2") << c.args;
+        EXPECT_EQ(j["scene"]["index"], 2) << c.args;
+        const nlohmann::json& level = j["level"];
+        EXPECT_EQ(level["active"], true) << c.args;
+        EXPECT_EQ(level["number"], c.level) << c.args;
+        EXPECT_EQ(level["bike"], c.bike) << c.args;
+        EXPECT_EQ(level["lives"], c.lives) << c.args;
+        EXPECT_EQ(level["phase"], "countdown") << c.args;
+        EXPECT_EQ(level["panel"], "none") << c.args;
+        EXPECT_EQ(level["timeS"], 0) << c.args;
+        EXPECT_TRUE(level["settings"].is_object()) << c.args;
+        EXPECT_EQ(j["riding"]["bike"], true) << c.args;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(CommandLine, LevelOneRiddenToTheCompletePanelPaysWhatTheReportSays) {
+    // Level 1's sample ride (full throttle) from the countdown to the complete panel.
+    std::string dir = tempDir();
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level01.json";
+    Result r = run("--headless --level 1 --script " + ride + " --frames 4200 --data-dir " + dir + " --report " + dir +
+                   "/r.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/r.json");
+    const nlohmann::json level = nlohmann::json::parse(in)["level"];
+    EXPECT_EQ(level["phase"], "finished");
+    EXPECT_EQ(level["panel"], "complete");
+    std::ifstream saved(dir + "/settings.json");
+    const nlohmann::json settings = nlohmann::json::parse(saved);
+    EXPECT_GT(level["coins"].get<int>(), 2000);
+    EXPECT_EQ(settings.value("coins", -1), level["coins"].get<int>());
+    EXPECT_EQ(settings.value("levels", -1), 1);
+    EXPECT_EQ(settings.value("star0", -1), level["stars"].get<int>());
+    EXPECT_EQ(level["settings"]["coins"], level["coins"]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ALevelRideRecordedReplaysWithItsLevelAndBike) {
+    std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/a");
+    std::filesystem::create_directories(dir + "/b");
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level02.json";
+    Result rec = run("--headless --level 2 --bike 3 --script " + ride + " --frames 900 --record " + dir +
+                     "/r.replay --data-dir " + dir + "/a --report " + dir + "/a.json");
+    ASSERT_EQ(rec.status, 0) << rec.output;
+    // The replay brings level 2 and bike 3 along; nothing else is given.
+    Result play = run("--headless --replay " + dir + "/r.replay --data-dir " + dir + "/b --report " + dir + "/b.json");
+    ASSERT_EQ(play.status, 0) << play.output;
+    std::ifstream ia(dir + "/a.json"), ib(dir + "/b.json");
+    const nlohmann::json a = nlohmann::json::parse(ia), b = nlohmann::json::parse(ib);
+    EXPECT_EQ(b["level"]["number"], 2);
+    EXPECT_EQ(b["level"]["bike"], 3);
+    EXPECT_EQ(b["level"], a["level"]);
+    EXPECT_EQ(b["riding"]["pose_hash"], a["riding"]["pose_hash"]);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay"})
+                            "--screenshot", "--record", "--replay", "--offline", "--ads"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

@@ -115,6 +115,21 @@ TEST(TestTrack, OnScreenButtonsHoldTheBikesFlagsWhilePressed) {
     }
 }
 
+// The HUD's buttons stay out of the menus' keyboard and pad focus: the keys keep riding.
+TEST(TestTrack, KeysAndPadRideWhileTheHudIsUp) {
+    Track t;
+    const long long f = t.in->nextFrame();
+    t.in->tapKey(Key::Tab, f).keyDown(Key::RightArrow, f + 2).keyDown(Key::Return, f + 3).padButton(1, 1, true, f + 3);
+    t.ctx.runFrames(6);
+    EXPECT_TRUE(t.mc->right);
+    EXPECT_TRUE(t.mc->brake) << "pad B brakes";
+    EXPECT_FALSE(t.ctx.engine().service<Input>()->backKeyDown()) << "pad B is not the back key while riding";
+    for (bool Motorcycle_Controller::*flag : {&Motorcycle_Controller::isAccBtn, &Motorcycle_Controller::isBrakeBtn,
+                                              &Motorcycle_Controller::isLeftBtn, &Motorcycle_Controller::isRightBtn})
+        EXPECT_FALSE(t.mc->*flag) << "no HUD button held by a key";
+    EXPECT_TRUE(t.ctx.engine().report()["ui"]["focus"].is_null());
+}
+
 TEST(TestTrack, BoostKeyAndCameraSwitch) {
     Track t;
     EXPECT_FALSE(t.mc->isNos);
@@ -168,6 +183,59 @@ TEST(TestTrack, AFullThrottleRideMeetsEverySurface) {
     for (GameObject* g : t.ctx.world().findGameObjectsWithTag("Ground"))
         if (g->getComponent<Rigidbody>()) ++loose;
     EXPECT_LE(loose, 1) << "the loose pieces the bike rode over gave way and went";
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// Faults that made the track unplayable: riding off its end, a flip that never crashed, the
+// camera left on the wreck after a respawn in the side view.
+TEST(TestTrackCrashes, ABoostedRidePastTheEndIsACrashThatRRestarts) {
+    Track t;
+    t.in->keyDown(Key::UpArrow, t.in->nextFrame());
+    t.in->tapKey(Key::N, t.in->nextFrame() + 1500);  // the boost carries the bike over the end hill
+    ASSERT_TRUE(t.ctx.runUntil([] { return Motorcycle_Controller::crashed; }, 60)) << "it fell for ever";
+    EXPECT_GT(t.mc->body->position().x, 570.0f) << "crashed off the end, not on the way";
+    EXPECT_TRUE(t.ctx.log().contains("CourseBounds: the bike left the course"));
+    t.in->tapKey(Key::R, t.in->nextFrame());
+    t.ctx.runFrames(3);
+    GameObject* bike = t.ctx.world().findWithTag("OurPlayer");
+    ASSERT_NE(bike, nullptr);
+    EXPECT_FALSE(Motorcycle_Controller::crashed);
+    EXPECT_LT(bike->getComponent<Motorcycle_Controller>()->body->position().x, 5.0f) << "back at the start";
+}
+
+TEST(TestTrackCrashes, AnOverRotatedRideCrashesAndCRespawnsInTheViewInForce) {
+    Track t;
+    Checkpoint::lastPoint.reset();
+    t.in->keyDown(Key::UpArrow, t.in->nextFrame());
+    ASSERT_TRUE(t.ctx.runUntil([&] { return t.mc->body->position().x > 160; }, 30)) << "past the first checkpoint";
+    ASSERT_TRUE(Checkpoint::lastPoint);
+    t.in->tapKey(Key::F1, t.in->nextFrame());              // side view
+    t.in->keyDown(Key::LeftArrow, t.in->nextFrame() + 2);  // lean back held: over it goes
+    ASSERT_TRUE(t.ctx.runUntil([] { return Motorcycle_Controller::crashed; }, 10)) << "the rider hit the ground";
+    t.in->keyUp(Key::LeftArrow, t.in->nextFrame()).keyUp(Key::UpArrow, t.in->nextFrame());
+    t.ctx.runSeconds(1);
+    t.in->tapKey(Key::C, t.in->nextFrame());
+    t.ctx.runFrames(3);
+    GameObject* bike = t.ctx.world().findWithTag("OurPlayer");
+    ASSERT_NE(bike, nullptr);
+    auto* fresh = bike->getComponent<Motorcycle_Controller>();
+    ASSERT_NE(fresh, t.mc);
+    auto* side = t.ctx.world().mainCamera()->getComponent<CameraFollow2D>();
+    ASSERT_TRUE(side->enabled());
+    EXPECT_TRUE(fresh->is2D);
+    EXPECT_EQ(side->target.get(), &fresh->body->gameObject()) << "the side view follows the new bike";
+    Checkpoint::lastPoint.reset();
+}
+
+TEST(TestTrackCrashes, CheckpointVolumesAreHarmlessToTheRider) {
+    Track t;
+    for (Checkpoint* cp : t.ctx.world().findObjectsOfType<Checkpoint>())
+        EXPECT_EQ(cp->gameObject().tag(), "Checkpoint");
 }
 
 }  // namespace

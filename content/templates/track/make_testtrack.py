@@ -160,8 +160,11 @@ checkpoints = {"name": "Checkpoints", "children": [
     checkpoint("CP1", 150), checkpoint("CP2", 300), checkpoint("CP3", 462)]}
 
 
-def call(method, arg):
-    return [{"target": "scripts", "component": "TestTrackButtons", "method": method, "arg": arg}]
+def call(method, arg=None):
+    c = {"target": "scripts", "component": "GamePlayDesign", "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return [c]
 
 
 def hold_button(name, method, sprite, anchor, pos, size=(150, 150), touch=True):
@@ -177,7 +180,7 @@ def tap_button(name, method, sprite, anchor, pos):
     return {"name": name, "components": [
         {"type": "RectTransform", "anchor": anchor, "anchoredPosition": pos, "sizeDelta": [120, 120]},
         {"type": "Image", "sprite": sprite, "color": [1, 0.85, 0.3, 0.6]},
-        {"type": "Button", "onPress": call(method, True)},
+        {"type": "Button", "onPress": call(method)},
     ]}
 
 
@@ -206,22 +209,24 @@ def slot(i):
     return {"name": "Slot%d" % i}
 
 
-hud = {"name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
+# The HUD stays out of keyboard and pad focus navigation: its arrows steer, Space jumps.
+hud = {"name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}, {"type": "NavigationGroup", "navigable": False}],
+       "children": [
     # 0: on-screen steering (also the touch zones of the touch steering path)
     {"name": "Mobile Buttons", "children": [
-        hold_button("left", "LeanBack", "builtin:arrowLeft", "bottomLeft", [40, -40]),
-        hold_button("right", "LeanForward", "builtin:arrowRight", "bottomLeft", [220, -40]),
-        hold_button("brake", "Brake", "builtin:arrowDown", "bottomRight", [-220, -40]),
-        hold_button("throttle", "Throttle", "builtin:arrowUp", "bottomRight", [-40, -40]),
-        tap_button("jump", "Jump", "builtin:arrowUp", "bottomRight", [-40, -230]),
-        tap_button("boost", "Boost", "builtin:star", "bottomRight", [-200, -230]),
+        hold_button("left", "LeftButton", "builtin:arrowLeft", "bottomLeft", [40, -40]),
+        hold_button("right", "RightButton", "builtin:arrowRight", "bottomLeft", [220, -40]),
+        hold_button("brake", "BrakeingButton", "builtin:arrowDown", "bottomRight", [-220, -40]),
+        hold_button("throttle", "AccButton", "builtin:arrowUp", "bottomRight", [-40, -40]),
+        tap_button("jump", "JumpButton", "builtin:arrowUp", "bottomRight", [-40, -230]),
+        tap_button("boost", "NosButton", "builtin:star", "bottomRight", [-200, -230]),
     ]},
     # 1: tilt steering: throttle and brake only, leaning comes from the device
     {"name": "Tilt", "active": False, "children": [
-        hold_button("brake", "Brake", "builtin:arrowDown", "bottomLeft", [40, -40], touch=False),
-        hold_button("throttle", "Throttle", "builtin:arrowUp", "bottomRight", [-40, -40], touch=False),
-        tap_button("jump", "Jump", "builtin:arrowUp", "bottomRight", [-40, -230]),
-        tap_button("boost", "Boost", "builtin:star", "bottomRight", [-200, -230]),
+        hold_button("brake", "BrakeingButton", "builtin:arrowDown", "bottomLeft", [40, -40], touch=False),
+        hold_button("throttle", "AccButton", "builtin:arrowUp", "bottomRight", [-40, -40], touch=False),
+        tap_button("jump", "JumpButton", "builtin:arrowUp", "bottomRight", [-40, -230]),
+        tap_button("boost", "NosButton", "builtin:star", "bottomRight", [-200, -230]),
     ]},
     # 2: the score, found by name
     text("score text", "SCORE : 0", "topLeft", [30, 20], (420, 50), 32),
@@ -273,7 +278,7 @@ scene = {
         hud,
         {"name": "scripts", "tag": "scripts", "components": [
             {"type": "GamePlayDesign", "HUD": "HUD"},
-            {"type": "TestTrackButtons"},
+            {"type": "CourseBounds"},
             {"type": "TestTrackKeys"},
         ]},
         dict(bike_entry, name="Bike", position=[0, 0, 0]),

@@ -41,16 +41,7 @@ void Input::warnOnce(const std::string& line) const {
 
 bool Input::byName(std::string_view name, Query q) const {
     int pad = 0, button = 0;
-    if (parseJoystickName(name, pad, button)) {
-        // Pad buttons have no down/up history in the frame: compare with the previous frame.
-        bool now = getJoystickButton(pad, button);
-        if (q == Query::Held) return now;
-        bool before = false;
-        const auto& prev = previousPads_;
-        for (std::size_t i = 0; i < prev.size(); ++i)
-            if (pad == 0 || static_cast<int>(i) == pad - 1) before = before || prev[i].button(button);
-        return q == Query::Down ? (now && !before) : (!now && before);
-    }
+    if (parseJoystickName(name, pad, button)) return padQuery(pad, button, q);
     Key k = keyFromName(name);
     if (k == Key::None) {
         warnOnce("INPUT: unknown key name '" + std::string(name) + "'");
@@ -65,6 +56,31 @@ bool Input::byName(std::string_view name, Query q) const {
             return getKeyUp(k);
     }
     return false;
+}
+
+bool Input::padQuery(int pad, int button, Query q) const {
+    // Pad buttons have no down/up history in the frame: compare with the previous frame.
+    bool now = getJoystickButton(pad, button);
+    if (q == Query::Held) return now;
+    bool before = false;
+    const auto& prev = previousPads_;
+    for (std::size_t i = 0; i < prev.size(); ++i)
+        if (pad == 0 || static_cast<int>(i) == pad - 1) before = before || prev[i].button(button);
+    return q == Query::Down ? (now && !before) : (!now && before);
+}
+
+bool Input::getJoystickButtonDown(int joystick, int button) const { return padQuery(joystick, button, Query::Down); }
+bool Input::getJoystickButtonUp(int joystick, int button) const { return padQuery(joystick, button, Query::Up); }
+
+Vec2 Input::padStick(int joystick) const {
+    if (joystick < 1 || joystick > static_cast<int>(frame_.pads.size())) return {};
+    return frame_.pads[static_cast<std::size_t>(joystick - 1)].leftStick;
+}
+
+void Input::pressBackKey() {
+    const auto i = static_cast<std::size_t>(Key::Escape);
+    if (!frame_.held[i]) frame_.down[i] = true;
+    frame_.held[i] = true;
 }
 
 bool Input::getKey(std::string_view name) const { return byName(name, Query::Held); }

@@ -45,6 +45,10 @@ public:
     bool getKeyDown(std::string_view name) const;
     bool getKeyUp(std::string_view name) const;
     bool backKeyDown() const { return getKeyDown(Key::Escape); }
+    // Marks the back key (Escape) as gone down in this frame, for every later query of the frame:
+    // the UI's focus navigation turns pad B into the back key this way. Recorders keep the raw
+    // frame, so a replay derives it again.
+    void pressBackKey();
 
     // "Horizontal" or "Vertical"; other names answer 0 and log one line (once per name).
     float getAxisRaw(std::string_view axis) const;
@@ -63,6 +67,11 @@ public:
     // joystick: 1-based pad number, 0 = any pad. button: 0..19.
     bool getJoystickButton(int joystick, int button) const;
     int joystickCount() const { return static_cast<int>(frame_.pads.size()); }
+    // The button went down (up) since the previous frame; joystick 0 = any pad.
+    bool getJoystickButtonDown(int joystick, int button) const;
+    bool getJoystickButtonUp(int joystick, int button) const;
+    // Pad `joystick`'s left stick (1-based; no dead zone); zero without that pad.
+    Vec2 padStick(int joystick) const;
 
     // The whole input of this frame (for recorders and replays).
     const InputFrame& frame() const { return frame_; }
@@ -82,6 +91,7 @@ private:
     }
     enum class Query { Held, Down, Up };
     bool byName(std::string_view name, Query q) const;
+    bool padQuery(int pad, int button, Query q) const;
     void warnOnce(const std::string& line) const;
     void filterTouches();
 

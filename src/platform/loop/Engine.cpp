@@ -87,7 +87,7 @@ void Engine::frame(float realDelta) {
     setCurrentLog(&log_);
     float dt = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime());
     time_.unscaledDeltaTime_ = dt;
-    time_.deltaTime_ = dt * time_.timeScale();
+    time_.deltaTime_ = suspended_ ? 0.0f : dt * time_.timeScale();
     time_.unscaledTime_ += dt;
     time_.time_ += time_.deltaTime_;
     time_.accumulator_ += time_.deltaTime_;
@@ -96,6 +96,11 @@ void Engine::frame(float realDelta) {
 
     // 1. Input, and focus changes.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->pollInput();
+    if (suspended_) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->updateAudio();
+        return;
+    }
     if (focusChange_ >= 0) {
         bool f = focusChange_ == 1;
         focusChange_ = -1;

@@ -16,6 +16,8 @@
 //   6. Deferred destruction; then a requested scene load replaces the scene (objects that survive
 //      scene loads and every class-wide field live on) and systems get sceneLoaded().
 //   7. Every system's render() (3D scene, then UI), then updateAudio().
+// While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and
+// phase 7 only: scaled time stands still, nothing of the game runs, focus changes wait.
 // Creation: when a scene loads, every active object's awake() and onEnable() run, object by
 // object in file order; start() runs before that object's first frame. Objects inactive in the
 // scene get awake() when first activated.
@@ -94,6 +96,9 @@ public:
 
     // Window focus, delivered to behaviours in phase 1.
     void setApplicationFocus(bool focused);
+    // See the frame order above. Unscaled time goes on while suspended.
+    void setSuspended(bool on) { suspended_ = on; }
+    bool suspended() const { return suspended_; }
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -119,6 +124,7 @@ private:
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> reportSections_;
     int focusChange_ = -1;  // -1 none, else the new focus
     bool quitRequested_ = false;
+    bool suspended_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -27,12 +27,14 @@ std::string nameIn(const Json& j, std::string fallback) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
 }
 
+constexpr const char* kNoSuchFile = ": cannot be read (no such file)";
+
 // Reads a content file; null with "<rel>: <what is wrong>".
 std::optional<std::string> readContentText(const std::string& fullPath, const std::string& rel, std::string& error) {
     std::string text, why;
     switch (readRegularFile(fullPath, kMaxContentFileBytes, text, why)) {
         case FileReadStatus::Missing:
-            error = rel + ": cannot be read (no such file)";
+            error = rel + kNoSuchFile;
             return std::nullopt;
         case FileReadStatus::Failed:
             error = rel + ": " + why;
@@ -151,7 +153,7 @@ const Json* SceneLoader::templateJson(const std::string& rel, std::string& error
     std::string why;
     auto j = readContentJson(engine_.contentPath(rel), rel, why);
     if (!j) {
-        error = "template " + why;
+        error = why == rel + kNoSuchFile ? "template '" + rel + "' cannot be read" : "template " + why;
         return nullptr;
     }
     if (!j->is_object()) {

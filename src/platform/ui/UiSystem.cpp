@@ -29,7 +29,11 @@ bool takesDrags(const Selectable* s) {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), resources_(engine.config().contentDir) {
     engine_.addReportSection("ui", [this] {
-        return nlohmann::json{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+        nlohmann::json j{{"elements", nodes_.nodes.size()}, {"quads", lastQuads_}, {"pointers", pointers_.size()}};
+        Button* f = navigator_.focusVisible() ? navigator_.focused() : nullptr;
+        j["focus"] = f ? nlohmann::json(f->gameObject().path()) : nlohmann::json(nullptr);
+        if (!notice_.empty()) j["notice"] = notice_;
+        return j;
     });
 }
 
@@ -192,16 +196,49 @@ void UiSystem::route() {
     }
 }
 
+void UiSystem::showNotice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+}
+
 void UiSystem::pollInput() {
+    if (!notice_.empty()) {
+        noticeLeft_ -= engine_.time().unscaledDeltaTime();
+        if (noticeLeft_ <= 0) notice_.clear();
+    }
+    Input* in = engine_.service<Input>();
+    if (in) {
+        navigator_.poll(*in, engine_.time().unscaledDeltaTime());
+        for (const Touch& t : in->touches())
+            if (t.phase == TouchPhase::Began) navigator_.pointerUsed();
+    }
     // Without a finger on the screen there is nothing to route: no layout pass (headless rides
     // run thousands of frames a second).
-    Input* in = engine_.service<Input>();
     if (pointers_.empty() && (!in || in->touches().empty())) return;
     // Laid out only when a touch begins, ends or scrolls: a thumb resting on a hold button costs
     // next to nothing.
     stale_ = true;
     releaseStale();
     route();
+}
+
+void UiSystem::paintNotice(UiPainter& painter) {
+    if (notice_.empty()) return;
+    if (!noticeText_) {
+        noticeText_ = std::make_unique<Text>();
+        noticeText_->color = {1, 1, 1, 1};
+        noticeText_->wrap = false;
+    }
+    const Vec2 screen = screenSize();
+    const float s = std::max(0.5f, screen.y / 720.0f);
+    noticeText_->text = notice_;
+    noticeText_->fontSize = 28;
+    const UiRect pill{screen.x * 0.5f - 130 * s, screen.y - 120 * s, 260 * s, 56 * s};
+    painter.scale = s;
+    painter.clip = {};
+    painter.spriteOverride = nullptr;
+    painter.rect(pill, {0.05f, 0.07f, 0.1f, 0.85f}, 28 * s);
+    noticeText_->paint(painter, pill, {1, 1, 1, 1});
 }
 
 void UiSystem::buildUi(UiDrawList& out, UiTextureHost& host) {
@@ -223,6 +260,8 @@ void UiSystem::buildUi(UiDrawList& out, UiTextureHost* host) {
         for (std::uint32_t i = 0; i < n.graphicCount; ++i)
             nodes_.graphics[n.firstGraphic + i]->paint(painter, n.place.rect, tint);
     }
+    navigator_.paint(out);
+    paintNotice(painter);
     lastQuads_ = out.quads.size() - before;
 }
 

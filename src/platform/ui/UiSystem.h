@@ -20,6 +20,8 @@
 //     non-interactable gets its release at the start of the next frame.
 // Button handlers therefore run in phase 1, before the frame's physics steps and updates, also
 // while the time scale is 0 (paused games keep working buttons).
+// Keys and pads move a focus over the buttons and press them (FocusNavigator.h), in phase 1
+// too, before the touches; a touch hides the focus again.
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,8 +30,10 @@
 #include "platform/core/Object.h"
 #include "platform/loop/EngineSystem.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiResources.h"
 
@@ -61,8 +65,14 @@ public:
     // Builds the frame's quads without a renderer (textures stay 0); for tests and tools.
     void buildUi(UiDrawList& out, UiTextureHost* host = nullptr);
     UiResources& resources() { return resources_; }
+    FocusNavigator& navigator() { return navigator_; }
+    // A short message over everything at the bottom of the screen ("copied"), for `seconds` of
+    // real time (it also counts down while the game is paused). A new one replaces the old.
+    void showNotice(std::string text, float seconds);
+    const std::string& notice() const { return notice_; }
 
 private:
+    friend class FocusNavigator;
     struct Pointer {
         Ref<Selectable> widget;    // took the touch (pressed only when `pressed`)
         Ref<ScrollRect> scroller;  // a list under the touch
@@ -77,15 +87,20 @@ private:
     void end(Pointer& p, int id, Vec2 pos, bool cancelled);
     void releaseStale();
     void freshLayout();
+    void paintNotice(UiPainter& painter);
     std::optional<UiRect> placedRect(const GameObject& o) const;
 
     Engine& engine_;
     UiResources resources_;
     UiNodes nodes_;
+    FocusNavigator navigator_{*this};
     std::map<int, Pointer> pointers_;
     std::optional<Vec2> fixedSize_;
     std::optional<Vec2> hostSize_;
     std::size_t lastQuads_ = 0;
+    std::string notice_;
+    float noticeLeft_ = 0;
+    std::unique_ptr<Text> noticeText_;
     bool stale_ = true;  // nodes_ may not match the scene any more (a handler ran, a new frame)
 };
 

@@ -8,7 +8,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "riding/Motorcycle_Controller.h"
-#include "riding/testtrack/TestTrackButtons.h"
+#include "gameplay/GamePlayDesign.h"
 
 namespace vt::test {
 namespace {
@@ -51,7 +51,7 @@ TEST(CheckpointOnTheTrack, CrashThenCRespawnsAFreshBikeThatTheButtonsReach) {
     EXPECT_NEAR(mc->body->position().x, Checkpoint::lastPoint->transform().position().x, 2.0f);
 
     // The next press reaches the new bike.
-    ctx.component<TestTrackButtons>("scripts")->Throttle(true);
+    ctx.component<GamePlayDesign>("scripts")->AccButton(true);
     EXPECT_TRUE(mc->isAccBtn);
     const float x0 = mc->body->position().x;
     ctx.runSeconds(2);

@@ -158,5 +158,27 @@ TEST(TimeScaleZero, StopsStepsCallsAndSequencesButNotFrames) {
     EXPECT_GT(r->fixedSteps, stepsBefore + 10);
 }
 
+TEST(Suspended, FramesOnlyTakeInputAndDrawUntilResumed) {
+    Fixture f;
+    f.r->invoke("Ping", 0.1f);
+    Ref<GameObject> doomed = &f.ctx.world().createObject("Doomed");
+    f.ctx.world().destroy(*doomed);
+    const int steps = f.r->fixedSteps, updates = f.r->updates;
+    const double t = f.ctx.engine().time().time(), real = f.ctx.engine().time().unscaledTime();
+    f.ctx.engine().setSuspended(true);
+    f.ctx.runSeconds(1);
+    EXPECT_EQ(f.r->fixedSteps, steps);
+    EXPECT_EQ(f.r->updates, updates);
+    EXPECT_EQ(f.ctx.engine().time().time(), t);
+    EXPECT_NEAR(f.ctx.engine().time().unscaledTime(), real + 1, 1e-6);
+    EXPECT_EQ(countOf("O:scheduled"), 0);
+    EXPECT_TRUE(doomed) << "destruction waits too";
+    f.ctx.engine().setSuspended(false);
+    f.ctx.runSeconds(0.2);
+    EXPECT_EQ(countOf("O:scheduled"), 1);
+    EXPECT_FALSE(doomed);
+    EXPECT_GT(f.r->updates, updates);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -8,6 +8,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenTexture.h"
+#include "riding/BodyTrigger.h"
 
 namespace vt::test {
 namespace {
@@ -172,6 +173,9 @@ TEST_F(ControlsTest, LeanPoseMovesTowardTheTargetsBackThenForward) {
     ctx.runFrames(5);
     EXPECT_EQ(hips.targetPosition, held);
 
+    // Held that long, the lean tips the bike over: without the rider's body the crash that
+    // would end the controls never comes, and the pose is what this looks at.
+    if (auto* body = bike->gameObject().getComponentInChildren<BodyTrigger>()) ctx.world().destroyImmediate(*body);
     bike->isRightBtn = true;
     ctx.runSeconds(4);
     EXPECT_NEAR((hips.targetPosition - bike->leanForwardTargetPosition).magnitude(), 0, 1e-3f);

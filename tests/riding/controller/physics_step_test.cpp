@@ -64,25 +64,39 @@ TEST_F(PhysicsStepTest, JumpPressedInTheAirIsHeldAndFiresOnLanding) {
     EXPECT_FALSE(bike->isJump);
 }
 
-TEST_F(PhysicsStepTest, SpaceCountsInEveryStepOfItsFrameAndNotInAFrameWithoutSteps) {
+TEST_F(PhysicsStepTest, SpaceGivesTheJumpButtonsJump) {
+    // Space used to count for one physics step only (about 0.15 m of lift).
+    float heights[2];
+    for (bool bySpace : {false, true}) {
+        load();
+        settle();
+        ASSERT_TRUE(bike->onGround);
+        const float y0 = bike->body->position().y;
+        if (bySpace)
+            input->tapKey(Key::Space, input->nextFrame());
+        else
+            bike->isJump = true;
+        float top = y0;
+        for (int i = 0; i < 90; ++i) {
+            ctx.runFrames(1);
+            top = std::max(top, bike->body->position().y);
+        }
+        heights[bySpace] = top - y0;
+        EXPECT_FALSE(bike->isJump) << "cleared by SetFalse";
+    }
+    EXPECT_GT(heights[0], 1.0f);
+    EXPECT_NEAR(heights[1], heights[0], 0.05f) << "Space " << heights[1] << " m, button " << heights[0] << " m";
+}
+
+TEST_F(PhysicsStepTest, SpaceWhileTheGameIsStoppedJumpsNeitherThenNorLater) {
     load();
     settle();
-    // A frame that owes two steps, then one that owes none (time scale 0).
-    const std::size_t before = pending();
-    input->keyDown(Key::Space, input->nextFrame());
-    ctx.engine().frame(0.04f);
-    EXPECT_EQ(pending(), before + 2) << "one SetFalse per step in which Space counted";
-    input->keyUp(Key::Space, input->nextFrame());
-    ctx.runSeconds(2);
-
-    const std::size_t idle = pending();
     ctx.engine().time().setTimeScale(0);
-    input->keyDown(Key::Space, input->nextFrame());
-    ctx.engine().frame(1.0f / 60);
+    input->tapKey(Key::Space, input->nextFrame());
+    ctx.runFrames(3);
+    EXPECT_FALSE(bike->isJump);
     ctx.engine().time().setTimeScale(1);
-    input->keyUp(Key::Space, input->nextFrame());
-    ctx.runFrames(2);
-    EXPECT_EQ(pending(), idle);
+    ctx.runFrames(10);
     EXPECT_LT(std::abs(frameVy()), 0.5f);
 }
 

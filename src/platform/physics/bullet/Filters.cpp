@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include <algorithm>
 #include <mutex>
@@ -57,13 +58,45 @@ void swapSides(btManifoldPoint& cp) {
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
 }
 
+// The edge smoothing turns the normal of a contact near a triangle edge to the face normal and
+// moves the point on the mesh, but leaves the point on the other shape where the edge met it. For
+// a rolling wheel that point sits a few centimetres off its bottom and moves into the ground along
+// the new normal, and the solver answers with a kick. A sphere's point goes back to its support
+// point along the new normal (its lowest point against the face), and the distance is measured
+// from the mesh point of before. Boxes and capsules keep theirs: their support point on a flat
+// face is a tie, and their contacts would merge into one. Expects the mesh as side B, margin 0.
+void resupportSphere(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                     const btVector3& normalBefore, const btVector3& meshPointBefore) {
+    if (other->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
+    const btVector3& n = cp.m_normalWorldOnB;
+    if (n.dot(normalBefore) > btScalar(1) - btScalar(1e-6)) return;  // not turned
+    auto* sphere = static_cast<const btSphereShape*>(other->getCollisionShape());
+    btVector3 onSphere = other->getWorldTransform().getOrigin() - n * sphere->getRadius();
+    btScalar distance = (onSphere - meshPointBefore).dot(n);
+    btVector3 onMesh = onSphere - n * distance;
+    cp.m_positionWorldOnA = onSphere;
+    cp.m_positionWorldOnB = onMesh;
+    cp.m_distance1 = distance;
+    cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(onSphere);
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(onMesh);
+}
+
+// Edge smoothing with the mesh as side B (the way Bullet's utility wants it).
+void smoothEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
+                int partId, int index) {
+    const btVector3 normalBefore = cp.m_normalWorldOnB;
+    const btVector3 meshPointBefore = cp.m_positionWorldOnB;
+    btAdjustInternalEdgeContacts(cp, mesh, other, partId, index);
+    resupportSphere(cp, mesh, other, normalBefore, meshPointBefore);
+}
+
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                   const btCollisionObjectWrapper* w1, int partId1, int index1) {
     if (isTriangleMeshObject(w1)) {
-        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+        smoothEdge(cp, w1, w0, partId1, index1);
     } else if (isTriangleMeshObject(w0)) {
         swapSides(cp);
-        btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+        smoothEdge(cp, w0, w1, partId0, index0);
         swapSides(cp);
     }
     // Materials per collider (a compound body whose colliders differ): product of the two.

@@ -246,24 +246,42 @@ void WorldImpl::capturePreStep() {
 }
 
 void WorldImpl::writebackPoses() {
+    auto writeDynamic = [](BodyRec& b) {
+        const btTransform& frame = b.rb->getCenterOfMassTransform();
+        btVector3 origin = frame.getOrigin() - frame.getBasis() * b.com;
+        Transform& tf = b.object->transform();
+        tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
+        b.poseVersion = tf.poseVersion();
+    };
     for (BodyRec* b : writeback) {
         if (!b->rb->isActive()) continue;
+        writeDynamic(*b);
         const btTransform& frame = b->rb->getCenterOfMassTransform();
-        btVector3 origin = frame.getOrigin() - frame.getBasis() * b->com;
-        Transform& tf = b->object->transform();
-        tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
-        b->poseVersion = tf.poseVersion();
         for (ColliderRec* t : b->triggers)
             if (t->co) t->co->setWorldTransform(frame * t->local);
     }
     // Kinematic bodies moved by movePosition/moveRotation take their place in the transform now.
+    std::vector<const Transform*> moved;
     for (auto& b : bodies)
         if (b->inWorld && b->kinematic && (b->moveQueued || b->rotateQueued)) {
             const btTransform& frame = b->rb->getCenterOfMassTransform();
             btVector3 origin = frame.getOrigin() - frame.getBasis() * b->com;
             b->object->transform().setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
             b->moveQueued = b->rotateQueued = false;
+            moved.push_back(&b->object->transform());
         }
+    if (moved.empty()) return;
+    // Bodies carried under a moved one (a bike on board a vehicle) were written against the
+    // carrier's old pose: write them again, or their transforms would run a step ahead.
+    for (BodyRec* b : writeback) {
+        if (!b->rb->isActive()) continue;
+        const Transform& tf = b->object->transform();
+        for (const Transform* m : moved)
+            if (tf.isChildOf(*m)) {
+                writeDynamic(*b);
+                break;
+            }
+    }
 }
 
 void WorldImpl::cleanPairs(btCollisionObject* o) {

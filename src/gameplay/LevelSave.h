@@ -1,0 +1,22 @@
+#pragma once
+// What a level writes to the settings store ("levels", "star" + N, "coins", "lives", "counter",
+// "SmartBanner", "InterStitial"). Each write is saved at once: a player who closes the game, or
+// whose phone dies, on the complete panel keeps what was won. Every write is also kept for the
+// run report (the last value per key since the process started).
+#include <nlohmann/json.hpp>
+
+#include "state/SettingsKeys.h"
+
+namespace levelsave {
+
+// Reads give the absent value (0) when there is no store.
+int read(state::IntKey key);
+int read(const state::NumberedKey& key);
+void write(state::IntKey key, int value);
+void write(const state::NumberedKey& key, int value);
+
+// Key -> last value written through this file, in the order first written.
+const nlohmann::ordered_json& written();
+void forgetWritten();
+
+}  // namespace levelsave

@@ -1,0 +1,5 @@
+#include "gameplay/rotateFan.h"
+
+#include "platform/scene/Registry.h"
+
+VT_COMPONENT(rotateFan) {}

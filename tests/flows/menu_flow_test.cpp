@@ -1,0 +1,138 @@
+// The whole road through the front end on the real scenes and physics, headless: the splash
+// leads to the menu, the first-run gift is claimed, level 1 is chosen from level selection and
+// ridden to the finish at full throttle, "next" leads through the splash back to level selection
+// with level 2 open and the won coins shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "SceneTestContext.h"
+#include "ads/AdsManager.h"
+#include "frontend/MainMenu.h"
+#include "gameplay/GamePlayDesign.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "riding/BodyTrigger.h"
+
+namespace vt::test {
+namespace {
+
+GameObject* findAny(World& w, const std::string& path) {
+    auto slash = path.find('/');
+    for (GameObject* r : w.roots())
+        if (r->name() == path.substr(0, slash)) {
+            if (slash == std::string::npos) return r;
+            Transform* t = r->transform().find(path.substr(slash + 1));
+            return t ? &t->gameObject() : nullptr;
+        }
+    return nullptr;
+}
+
+// Clicks a scene button as a tap would (only when it can be pressed).
+void click(SceneTestContext& ctx, const std::string& path) {
+    GameObject* o = findAny(ctx.world(), path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
+    auto* b = o->getComponent<Button>();
+    ASSERT_NE(b, nullptr) << path;
+    ASSERT_TRUE(b->isInteractable()) << path;
+    b->click();
+}
+
+std::string scene(SceneTestContext& ctx) { return ctx.engine().scenes().currentName(); }
+
+// The real content, but level 1 of the gameplay scene is the short flat course of the level tests,
+// which full throttle finishes (the real courses need a rider; their proofs are replays).
+class ShortLevelContent {
+public:
+    ShortLevelContent() {
+        namespace fs = std::filesystem;
+        dir_ = fs::temp_directory_path() / ("vantrel-flow-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        const fs::path real = VANTREL_CONTENT_DIR;
+        for (const auto& e : fs::directory_iterator(real))
+            if (e.path().filename() != "scenes") fs::create_symlink(e.path(), dir_ / e.path().filename());
+        for (const auto& e : fs::directory_iterator(real / "scenes"))
+            if (e.path().filename() != "scene2.json")
+                fs::create_symlink(e.path(), dir_ / "scenes" / e.path().filename());
+        std::ifstream sceneIn(real / "scenes/scene2.json");
+        std::ifstream levelIn(testPath("gameplay/level/fixtures/short_level.json"));
+        nlohmann::json scene = nlohmann::json::parse(sceneIn, nullptr, false);
+        nlohmann::json level = nlohmann::json::parse(levelIn, nullptr, false);
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == "LevelsToEnable")
+                o["children"][0]["components"] = {{{"type", "LevelContent"}, {"level", level}}};
+        std::ofstream(dir_ / "scenes/scene2.json") << scene.dump();
+    }
+    ~ShortLevelContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    app::Options options() const {
+        app::Options o;
+        o.contentDir = dir_.string();
+        return o;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST(MenuFlow, SplashMenuLevelOneFinishNextBackToLevelSelection) {
+    MainMenu::CurrentLevel = 1;
+    MainMenu::CurrentBike = 0;
+    MainMenu::MenuBool = true;
+    GamePlayDesign::LevelPanel = GamePlayDesign::isLevelComplete = false;
+    ShortLevelContent content;
+    SceneTestContext ctx(content.options());
+    ASSERT_EQ(ctx.loadScene("0"), "");
+    EXPECT_EQ(scene(ctx), "Splash");
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "MainMenu"; }, 5));
+    ctx.runFrames(1);
+    click(ctx, "Canvas/InitialRewardPanel/Box/Claim");
+    ctx.runFrames(1);
+    EXPECT_EQ(findAny(ctx.world(), "Canvas/Top Bar/Coins")->getComponent<Text>()->text, "1000");
+    click(ctx, "Canvas/NewGamePanel/Play");
+    ctx.runFrames(1);
+    click(ctx, "Canvas/LevelSelctionPanel/List/Content/Page 1/Level 1");
+    EXPECT_EQ(MainMenu::Currentlives, 3);
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "scene2"; }, 5));
+
+    auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
+    ASSERT_NE(in, nullptr);
+    in->keyDown(Key::UpArrow, in->nextFrame());
+    ASSERT_TRUE(ctx.runUntil([] { return BodyTrigger::finish; }, 30)) << "level 1 finished at full throttle";
+    in->keyUp(Key::UpArrow, in->nextFrame());
+    const int coins = ctx.engine().service<SettingsStore>()->getInt("coins");
+    EXPECT_GT(coins, 1000) << "the finish paid";
+    ASSERT_TRUE(ctx.runUntil(
+        [&] {
+            GameObject* next = findAny(ctx.world(), "Panels/LevelCompletePanel/Next");
+            return next && next->activeInHierarchy();
+        },
+        10));
+    click(ctx, "Panels/LevelCompletePanel/Next");
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "MainMenu"; }, 10));
+    ctx.runFrames(2);
+
+    EXPECT_TRUE(findAny(ctx.world(), "Canvas/LevelSelctionPanel")->activeSelf());
+    EXPECT_FALSE(findAny(ctx.world(), "Canvas/NewGamePanel")->activeSelf());
+    EXPECT_EQ(findAny(ctx.world(), "Canvas/Top Bar/Coins")->getComponent<Text>()->text, std::to_string(coins));
+    auto open = [&](int n) {
+        return findAny(ctx.world(), "Canvas/LevelSelctionPanel/List/Content/Page 1/Level " + std::to_string(n))
+            ->getComponent<Button>()
+            ->interactable;
+    };
+    EXPECT_TRUE(open(2));
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(ctx.engine().service<SettingsStore>()->getInt("levels"), 1);
+}
+
+}  // namespace
+}  // namespace vt::test
