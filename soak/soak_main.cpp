@@ -3,7 +3,7 @@
 // restarts, checkpoint respawns, pauses, touches, tilt), several times over, and fails when the
 // game's live heap keeps growing. Under the asan preset every ride also runs with ASan and UBSan.
 //
-//   vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME] [--record DIR]
+//   vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME] [--record DIR] [--level-stride N]
 // --record keeps a replay of every ride (DIR/<ride>-<cycle>.replay), to watch or rerun a fault.
 #include <malloc.h>
 #include <stdlib.h>
@@ -58,9 +58,10 @@ struct Settings {
     double growthMb = 4;
     std::string only;
     std::string recordDir;
+    int levelStride = 1;  // every level, or every Nth (a shorter soak that still spans them)
 };
 
-std::vector<Ride> findRides(const std::string& contentDir) {
+std::vector<Ride> findRides(const std::string& contentDir, int levelStride) {
     std::vector<Ride> rides;
     vt::EngineConfig cfg;
     cfg.contentDir = contentDir;
@@ -76,7 +77,8 @@ std::vector<Ride> findRides(const std::string& contentDir) {
             levels.push_back(std::stoi(n.substr(5, 2)));
     }
     std::sort(levels.begin(), levels.end());
-    for (int l : levels) rides.push_back({"level " + std::to_string(l), "", l});
+    for (std::size_t i = 0; i < levels.size(); i += static_cast<std::size_t>(levelStride))
+        rides.push_back({"level " + std::to_string(levels[i]), "", levels[i]});
     return rides;
 }
 
@@ -150,6 +152,8 @@ bool parseArgs(int argc, char** argv, Settings& s) {
             s.cycles = static_cast<int>(std::strtol(v.c_str(), &end, 10));
         else if (a == "--seed")
             s.seed = std::strtoull(v.c_str(), &end, 10);
+        else if (a == "--level-stride")
+            s.levelStride = static_cast<int>(std::strtol(v.c_str(), &end, 10));
         else if (a == "--growth-mb")
             s.growthMb = std::strtod(v.c_str(), &end);
         else if (a == "--only") {
@@ -162,7 +166,7 @@ bool parseArgs(int argc, char** argv, Settings& s) {
             return false;
         if (!end || *end) return false;
     }
-    return s.frames > 0 && s.cycles > 0 && s.growthMb > 0;
+    return s.frames > 0 && s.cycles > 0 && s.growthMb > 0 && s.levelStride > 0;
 }
 
 }  // namespace
@@ -172,11 +176,11 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, settings)) {
         std::fprintf(stderr,
                      "usage: vantrel_soak [--frames N] [--cycles K] [--seed S] [--growth-mb M] [--only NAME] "
-                     "[--record DIR]\n");
+                     "[--record DIR] [--level-stride N]\n");
         return 2;
     }
     const std::string contentDir = VANTREL_CONTENT;
-    std::vector<Ride> rides = findRides(contentDir);
+    std::vector<Ride> rides = findRides(contentDir, settings.levelStride);
     if (!settings.only.empty()) std::erase_if(rides, [&](const Ride& r) { return r.label != settings.only; });
     if (rides.empty()) {
         std::fprintf(stderr, "soak: nothing to ride\n");
