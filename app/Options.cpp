@@ -60,6 +60,7 @@ std::string helpText() {
 
 ParseResult parseOptions(int argc, char** argv) {
     Options o;
+    bool seedGiven = false, fpsGiven = false;
     auto bad = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -89,6 +90,7 @@ ParseResult parseOptions(int argc, char** argv) {
         } else if (a == "--fps") {
             if (!value(v) || !parseNumber(v, o.fps) || o.fps <= 0 || o.fps > 10000)
                 return bad("vantrel: --fps needs a frame rate above 0 (at most 10000)");
+            fpsGiven = true;
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return bad("vantrel: --scene needs a scene name or build index");
         } else if (a == "--level") {
@@ -103,6 +105,7 @@ ParseResult parseOptions(int argc, char** argv) {
             if (!value(o.contentDir) || o.contentDir.empty()) return bad("vantrel: --content needs a directory");
         } else if (a == "--seed") {
             if (!value(v) || !parseNumber(v, o.seed)) return bad("vantrel: --seed needs a whole number, 0 or more");
+            seedGiven = true;
         } else if (a == "--log") {
             if (!value(o.logFile) || o.logFile.empty()) return bad("vantrel: --log needs a file");
         } else if (a == "--report") {
@@ -123,6 +126,12 @@ ParseResult parseOptions(int argc, char** argv) {
         }
     }
     if (!o.record.empty() && !o.replay.empty()) return bad("vantrel: --record and --replay cannot be used together");
+    // A replay brings its own seed and frame times; another value would quietly be ignored.
+    if (!o.replay.empty() && (seedGiven || fpsGiven))
+        return bad(std::string("vantrel: --replay plays with the recorded ") + (seedGiven ? "seed" : "frame times") +
+                   ", so " + (seedGiven ? "--seed" : "--fps") + " cannot be used with it");
+    if (!o.script.empty() && !o.headless)
+        return bad("vantrel: --script needs --headless (in the window the player gives the input)");
     return {o, ""};
 }
 

@@ -24,9 +24,17 @@ struct Recorder {
     ReplayWriter writer;
     float pendingDt = 0;
     bool warned = false;
+    bool closed = false;
+    bool close(std::string& error) {
+        if (closed) return true;
+        closed = true;
+        if (writer.close(error)) return true;
+        error = "vantrel: " + error;
+        return false;
+    }
     ~Recorder() {
         std::string error;
-        if (!writer.close(error)) std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        if (!close(error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
 };
 
@@ -118,11 +126,14 @@ bool attachReplay(Runner& runner, std::string& error) {
             }
             if (prevAfter) prevAfter(r);
         };
+        // An incomplete recording fails the run.
+        runner.atExit.push_back([rec](std::string& err) { return rec->close(err); });
         return true;
     }
     if (!o.replay.empty()) {
         auto replay = replayOf(o, error);
         if (!replay) return false;
+        if (!replay->warning.empty()) engine.log().write("REPLAY: " + replay->warning);
         auto player = std::make_shared<Player>();
         for (const ReplayFrame& f : replay->frames) player->dts.push_back(f.dt);
         runner.frameTime = [player](float dt) {
@@ -130,6 +141,7 @@ bool attachReplay(Runner& runner, std::string& error) {
         };
         runner.setStopCondition([player](vt::Engine&) { return player->next >= player->dts.size(); });
         if (player->dts.empty()) runner.setStopCondition([](vt::Engine&) { return true; });
+        loaded() = {};  // everything is in the runner's hooks now
     }
     return true;
 }

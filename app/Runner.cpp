@@ -1,8 +1,12 @@
 #include "Runner.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "LevelChoice.h"
 #include "Replay.h"
@@ -12,6 +16,30 @@
 
 namespace app {
 
+namespace {
+
+// True when `path` can be written; a file made only to find out is removed again.
+bool canWrite(const std::string& path) {
+    struct stat st {};
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    std::fclose(f);
+    if (!existed) ::unlink(path.c_str());
+    return true;
+}
+
+// An output path that would block the run (opening a FIFO for writing waits for a reader) or
+// cannot take a file; a device such as /dev/null is fine.
+bool blocksOrIsNoFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+}  // namespace
+
 Runner::Runner(Options options) : options_(std::move(options)) {}
 Runner::~Runner() = default;
 
@@ -19,13 +47,22 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
     if (scene.empty()) return 0;
     bool digits = scene.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
-        int i = std::stoi(scene);
+        int i = -1;
+        auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), i);
+        if (ec != std::errc() || p != scene.data() + scene.size()) return -1;  // beyond int: no such index
         return i < engine.scenes().sceneCount() ? i : -1;
     }
     return engine.scenes().indexOf(scene);
 }
 
 bool Runner::init(std::string& error) {
+    for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
+                              std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
+        if (blocksOrIsNoFile(*path)) {
+            error = std::string("vantrel: cannot write the ") + what + " file '" + *path +
+                    "' (a FIFO, socket or directory, not a file)";
+            return false;
+        }
     if (!applyReplayOptions(options_, error)) return false;
     vt::EngineConfig cfg;
     cfg.contentDir = options_.contentDir;
@@ -33,6 +70,11 @@ bool Runner::init(std::string& error) {
     engine_ = std::make_unique<vt::Engine>(cfg);
     if (!options_.logFile.empty() && !engine_->log().openFile(options_.logFile)) {
         error = "vantrel: cannot write the log file '" + options_.logFile + "'";
+        return false;
+    }
+    // Found now, not after the run (like --log).
+    if (!options_.reportFile.empty() && !canWrite(options_.reportFile)) {
+        error = "vantrel: cannot write the report file '" + options_.reportFile + "'";
         return false;
     }
     if (!options_.headless) engine_->log().setEcho(true);
@@ -78,9 +120,19 @@ int Runner::run() {
         step();
         if (stop_ && stop_(*engine_)) break;
     }
-    // A normal exit makes every pending settings write durable.
-    if (auto* store = engine_->service<vt::SettingsStore>()) store->save();
+    int status = 0;
     std::string error;
+    for (auto& fn : atExit)
+        if (!fn(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            status = 1;
+        }
+    // A normal exit makes every pending settings write durable; a save that fails loses the
+    // player's progress of this run, so the run says so and fails.
+    if (auto* store = engine_->service<vt::SettingsStore>(); store && !store->flush()) {
+        std::fprintf(stderr, "vantrel: the settings could not be saved to '%s' (see the log)\n", store->path().c_str());
+        status = 1;
+    }
     if (!writeReport(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -95,7 +147,7 @@ int Runner::run() {
             return 1;
         }
     }
-    return 0;
+    return status;
 }
 
 nlohmann::json Runner::report() const {
@@ -109,13 +161,12 @@ nlohmann::json Runner::report() const {
 
 bool Runner::writeReport(std::string& error) const {
     if (options_.reportFile.empty()) return true;
-    std::ofstream out(options_.reportFile);
-    if (!out) {
-        error = "vantrel: cannot write the report file '" + options_.reportFile + "'";
-        return false;
-    }
-    out << report().dump(2) << "\n";
-    return static_cast<bool>(out);
+    std::string text = report().dump(2) + "\n";
+    std::FILE* out = std::fopen(options_.reportFile.c_str(), "wb");
+    bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out) ok = std::fclose(out) == 0 && ok;  // a full disk shows here at the latest
+    if (!ok) error = "vantrel: cannot write the report file '" + options_.reportFile + "' (disk full?)";
+    return ok;
 }
 
 }  // namespace app

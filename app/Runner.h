@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Options.h"
 #include "platform/loop/Engine.h"
@@ -33,6 +34,9 @@ public:
     std::function<void(Runner&)> afterFrame;
     // Gets the frame time the runner measured and returns the one to run (replays substitute theirs).
     std::function<float(float)> frameTime;
+    // Run after the last frame, before the report; one that returns false (with its error line)
+    // makes the run fail with exit status 1 (a recording that could not be written completely).
+    std::vector<std::function<bool(std::string&)>> atExit;
 
 private:
     Options options_;

@@ -1,11 +1,10 @@
 #include "backends.h"
 
-#include "Replay.h"
-
 #include <SDL.h>
 
 #include <cstdio>
 
+#include "Replay.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/SdlAppServices.h"
+#include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
 #include "ads/AdsReport.h"
 #include "platform/services/AdOverlayHost.h"
@@ -52,6 +52,15 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     std::string storeError;
+    // One running game per data directory: a second one would write the same files.
+    std::unique_ptr<vt::durable::DirectoryLock> lock;
+    if (vt::durable::checkWritableDirectory(dir, &storeError))
+        lock = vt::durable::DirectoryLock::acquire(dir, &storeError);
+    if (!lock) {
+        error = "vantrel: settings store: " + storeError;
+        return false;
+    }
+    engine.provide<vt::durable::DirectoryLock>(std::shared_ptr<vt::durable::DirectoryLock>(std::move(lock)));
     auto store = vt::SettingsStore::open(dir, engine.log(), &storeError);
     if (!store) {
         error = "vantrel: settings store: " + storeError;

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -99,5 +100,18 @@ void ui_idle_frame_cost(benchmark::State& state) {
     }
 }
 BENCHMARK(ui_idle_frame_cost);
+
+// Laying out a long text (wrapped, with overlong words): linear in its length.
+void ui_layout_long_text(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; static_cast<long long>(text.size()) < state.range(0); ++i)
+        text += (i % 97 == 0 ? std::string(300, 'W') : "word" + std::to_string(i)) + " ";
+    auto font = vt::Font::cached(vt::Font::defaultPath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            vt::layoutText(*font, text, 20, {0, 0, 420, 100000}, vt::TextAlign::UpperLeft, true).glyphs.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ui_layout_long_text)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace

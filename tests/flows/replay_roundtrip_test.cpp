@@ -208,8 +208,8 @@ TEST(Replay, BadReplaysStopTheGameWithOneLine) {
 TEST(Replay, ARecordingThatCannotBeWrittenSaysSo) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
-    // The ride itself goes on to its end; the lost recording is one clear line.
-    EXPECT_EQ(vantrel(dir, "--headless --scene testtrack --frames 130 --record /dev/full"), 0);
+    // The ride itself goes on to its end; the lost recording is one clear line and a failed run.
+    EXPECT_EQ(vantrel(dir, "--headless --scene testtrack --frames 130 --record /dev/full"), 1);
     std::ifstream in(dir.file("stderr.txt"));
     std::stringstream ss;
     ss << in.rdbuf();

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/FileRead.h"
+
 namespace vt {
 
 namespace {
@@ -44,9 +46,9 @@ bool writeWav(const std::string& path, const ClipPcm& pcm) {
 }
 
 std::optional<ClipPcm> readWav(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (readRegularFile(path, kMaxContentFileBytes, bytes, why) != FileReadStatus::Ok) return std::nullopt;
+    std::vector<unsigned char> d(bytes.begin(), bytes.end());
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     ClipPcm pcm;

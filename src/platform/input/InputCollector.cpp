@@ -74,16 +74,16 @@ void InputCollector::touchCancel(int id) {
     if (Finger* f = live(id)) f->cancel = true;
 }
 
-void InputCollector::setPadCount(int n) { pads_.resize(static_cast<std::size_t>(std::max(0, n))); }
+void InputCollector::setPadCount(int n) { pads_.resize(static_cast<std::size_t>(std::clamp(n, 0, kMaxPads))); }
 
 void InputCollector::padButton(int pad, int button, bool down) {
-    if (pad < 0) return;
+    if (pad < 0 || pad >= kMaxPads) return;
     if (pad >= static_cast<int>(pads_.size())) pads_.resize(static_cast<std::size_t>(pad) + 1);
     pads_[static_cast<std::size_t>(pad)].setButton(button, down);
 }
 
 void InputCollector::padStick(int pad, Vec2 stick) {
-    if (pad < 0) return;
+    if (pad < 0 || pad >= kMaxPads) return;
     if (pad >= static_cast<int>(pads_.size())) pads_.resize(static_cast<std::size_t>(pad) + 1);
     pads_[static_cast<std::size_t>(pad)].leftStick = stick;
 }

@@ -1,5 +1,10 @@
 #include "platform/input/InputFrame.h"
 
+#include <climits>
+
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
+
 namespace vt {
 namespace {
 
@@ -15,7 +20,7 @@ Json keyList(const std::bitset<kKeyCount>& bits) {
 std::optional<std::string> readKeys(const Json& j, const char* what, std::bitset<kKeyCount>& bits) {
     if (!j.is_array()) return std::string(what) + ": expected a list of key names";
     for (const Json& e : j) {
-        if (!e.is_string()) return std::string(what) + ": expected a key name, got " + e.dump();
+        if (!e.is_string()) return std::string(what) + ": expected a key name, got " + jsonSnippet(e);
         Key k = keyFromName(e.get<std::string>());
         if (k == Key::None) return std::string(what) + ": unknown key '" + e.get<std::string>() + "'";
         bits.set(static_cast<std::size_t>(k));
@@ -27,8 +32,9 @@ std::optional<std::string> readFloats(const Json& j, const char* what, float* ou
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         return std::string(what) + ": expected " + std::to_string(n) + " numbers";
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return std::string(what) + ": expected numbers, got " + j[i].dump();
-        out[i] = j[i].get<float>();
+        if (!j[i].is_number()) return std::string(what) + ": expected numbers, got " + jsonSnippet(j[i]);
+        if (!jsonToFloat(j[i], out[i]))
+            return std::string(what) + ": " + jsonSnippet(j[i]) + " is beyond the float range";
     }
     return {};
 }
@@ -40,15 +46,15 @@ std::optional<std::string> readTouch(const Json& j, Touch& t) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (k == "id") {
-            if (!it->is_number_integer()) return std::string("id: expected an int");
-            t.fingerId = it->get<int>();
+            if (!jsonToInt(*it, INT_MIN, INT_MAX, t.fingerId))
+                return "id: expected a 32-bit int, got " + jsonSnippet(*it);
         } else if (k == "pos") {
             if (auto e = readFloats(*it, "pos", &t.position.x, 2)) return e;
         } else if (k == "delta") {
             if (auto e = readFloats(*it, "delta", &t.deltaPosition.x, 2)) return e;
         } else if (k == "phase") {
             if (!it->is_string() || !touchPhaseFromName(it->get<std::string>(), t.phase))
-                return "phase: unknown phase " + it->dump();
+                return "phase: unknown phase " + jsonSnippet(*it);
         } else {
             return "unknown member '" + k + "'";
         }
@@ -63,9 +69,11 @@ std::optional<std::string> readPad(const Json& j, PadState& p) {
         if (k == "buttons") {
             if (!it->is_array()) return std::string("buttons: expected a list of button numbers");
             for (const Json& b : *it) {
-                if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() >= kPadButtonCount)
-                    return "buttons: expected numbers 0.." + std::to_string(kPadButtonCount - 1) + ", got " + b.dump();
-                p.setButton(b.get<int>(), true);
+                int button = 0;
+                if (!jsonToInt(b, 0, kPadButtonCount - 1, button))
+                    return "buttons: expected numbers 0.." + std::to_string(kPadButtonCount - 1) + ", got " +
+                           jsonSnippet(b);
+                p.setButton(button, true);
             }
         } else if (k == "stick") {
             if (auto e = readFloats(*it, "stick", &p.leftStick.x, 2)) return e;
@@ -122,6 +130,7 @@ std::optional<std::string> InputFrame::fromJson(const Json& j, InputFrame& out) 
             err = readKeys(*it, "up", f.up);
         else if (k == "touches") {
             if (!it->is_array()) return std::string("touches: expected a list");
+            if (it->size() > kMaxTouches) return "touches: more than " + std::to_string(kMaxTouches) + " touches";
             for (std::size_t i = 0; i < it->size() && !err; ++i) {
                 Touch t;
                 if (auto e = readTouch((*it)[i], t))
@@ -133,6 +142,7 @@ std::optional<std::string> InputFrame::fromJson(const Json& j, InputFrame& out) 
             err = readFloats(*it, "accel", &f.acceleration.x, 3);
         else if (k == "pads") {
             if (!it->is_array()) return std::string("pads: expected a list");
+            if (it->size() > kMaxPads) return "pads: more than " + std::to_string(kMaxPads) + " pads";
             for (std::size_t i = 0; i < it->size() && !err; ++i) {
                 PadState p;
                 if (auto e = readPad((*it)[i], p))
@@ -144,7 +154,7 @@ std::optional<std::string> InputFrame::fromJson(const Json& j, InputFrame& out) 
             err = readFloats(*it, "screen", &f.screenSize.x, 2);
         else if (k == "orientation") {
             if (!it->is_string() || !orientationFromName(it->get<std::string>(), f.orientation))
-                err = "orientation: unknown orientation " + it->dump();
+                err = "orientation: unknown orientation " + jsonSnippet(*it);
         } else
             err = "unknown member '" + k + "'";
         if (err) return err;

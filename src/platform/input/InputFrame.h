@@ -25,6 +25,8 @@
 namespace vt {
 
 inline constexpr int kPadButtonCount = 20;  // "joystick N button 0" .. "button 19"
+inline constexpr int kMaxPads = 16;         // "joystick 1" .. "joystick 16"
+inline constexpr int kMaxTouches = 64;      // fingers at once in one frame
 
 struct PadState {
     std::uint32_t buttons = 0;  // bit b = button b held

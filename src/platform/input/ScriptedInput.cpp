@@ -1,19 +1,29 @@
 #include "platform/input/ScriptedInput.h"
 
-#include <fstream>
+#include <climits>
 #include <sstream>
+
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
 
 namespace vt {
 namespace {
 
 using Json = nlohmann::json;
 
+// Far beyond any ride (about 500 years at 60 frames a second), and far from overflowing when a
+// tap adds its release frame.
+constexpr long long kMaxScriptFrame = 1LL << 40;
+// Far beyond any script, and a bound on what a file can make this input hold.
+constexpr std::size_t kMaxScriptEvents = 1u << 20;
+
 std::optional<std::string> readVec(const Json& j, const char* what, float* out, int n) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         return std::string(what) + ": expected " + std::to_string(n) + " numbers";
     for (int i = 0; i < n; ++i) {
         if (!j[i].is_number()) return std::string(what) + ": expected numbers";
-        out[i] = j[i].get<float>();
+        if (!jsonToFloat(j[i], out[i]))
+            return std::string(what) + ": " + jsonSnippet(j[i]) + " is beyond the float range";
     }
     return {};
 }
@@ -22,7 +32,7 @@ std::optional<std::string> readKeyNames(const Json& j, const char* what, std::ve
     if (!j.is_array()) return std::string(what) + ": expected a list of key names";
     for (const Json& e : j) {
         Key k = e.is_string() ? keyFromName(e.get<std::string>()) : Key::None;
-        if (k == Key::None) return std::string(what) + ": unknown key " + e.dump();
+        if (k == Key::None) return std::string(what) + ": unknown key " + jsonSnippet(e);
         out.push_back(k);
     }
     return {};
@@ -31,9 +41,10 @@ std::optional<std::string> readKeyNames(const Json& j, const char* what, std::ve
 std::optional<std::string> readButtons(const Json& j, const char* what, std::vector<int>& out) {
     if (!j.is_array()) return std::string(what) + ": expected a list of button numbers";
     for (const Json& e : j) {
-        if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() >= kPadButtonCount)
+        int b = 0;
+        if (!jsonToInt(e, 0, kPadButtonCount - 1, b))
             return std::string(what) + ": expected button numbers 0.." + std::to_string(kPadButtonCount - 1);
-        out.push_back(e.get<int>());
+        out.push_back(b);
     }
     return {};
 }
@@ -116,11 +127,11 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
         return false;
     }
     auto fr = j.find("frame");
-    if (fr == j.end() || !fr->is_number_integer() || fr->get<long long>() < 0) {
-        error = "frame: expected a frame number >= 0";
+    long long frame = 0;
+    if (fr == j.end() || !jsonToInt(*fr, 0, kMaxScriptFrame, frame)) {
+        error = "frame: expected a frame number from 0 to " + std::to_string(kMaxScriptFrame);
         return false;
     }
-    const long long frame = fr->get<long long>();
     // Parse everything first so a bad line adds nothing.
     std::vector<std::pair<long long, Event>> evs;
     std::optional<InputFrame> state;
@@ -152,12 +163,12 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
             for (std::size_t i = 0; !err && i < it->size(); ++i) {
                 const Json& t = (*it)[i];
                 std::string where = "touches[" + std::to_string(i) + "]";
-                if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || !t.contains("phase") ||
-                    !t["phase"].is_string()) {
+                int id = 0;
+                if (!t.is_object() || !t.contains("id") || !jsonToInt(t["id"], INT_MIN, INT_MAX, id) ||
+                    !t.contains("phase") || !t["phase"].is_string()) {
                     err = where + ": expected {\"id\": int, \"phase\": text, \"pos\": [x, y]}";
                     break;
                 }
-                int id = t["id"].get<int>();
                 TouchPhase phase;
                 if (!touchPhaseFromName(t["phase"].get<std::string>(), phase) || phase == TouchPhase::Stationary) {
                     err = where + ": phase must be began, moved, ended or cancelled";
@@ -194,9 +205,9 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
             }
         } else if (k == "tilt") {
             Vec3 a{0, 0, -1};
-            if (it->is_number())
-                a.x = it->get<float>();
-            else
+            if (it->is_number()) {
+                if (!jsonToFloat(*it, a.x)) err = "tilt: " + jsonSnippet(*it) + " is beyond the float range";
+            } else
                 err = readVec(*it, "tilt", &a.x, 3);
             evs.push_back({frame, [a](InputCollector& c) { c.setAcceleration(a); }});
         } else if (k == "pads") {
@@ -213,10 +224,8 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
                 std::optional<Vec2> stick;
                 for (auto m = p.begin(); !err && m != p.end(); ++m) {
                     if (m.key() == "pad") {
-                        if (!m->is_number_integer() || m->get<int>() < 1)
-                            err = where + ".pad: expected a pad number >= 1";
-                        else
-                            pad = m->get<int>();
+                        if (!jsonToInt(*m, 1, kMaxPads, pad))
+                            err = where + ".pad: expected a pad number from 1 to " + std::to_string(kMaxPads);
                     } else if (m.key() == "down") {
                         if (auto e = readButtons(*m, "down", down)) err = where + "." + *e;
                     } else if (m.key() == "up") {
@@ -244,7 +253,7 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
         } else if (k == "orientation") {
             ScreenOrientation o;
             if (!it->is_string() || !orientationFromName(it->get<std::string>(), o))
-                err = "orientation: unknown orientation " + it->dump();
+                err = "orientation: unknown orientation " + jsonSnippet(*it);
             else
                 evs.push_back({frame, [o](InputCollector& c) { c.setOrientation(o); }});
         } else {
@@ -255,6 +264,10 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
             return false;
         }
     }
+    if (events_.size() + frames_.size() + evs.size() > kMaxScriptEvents) {
+        error = "more than " + std::to_string(kMaxScriptEvents) + " events in one script";
+        return false;
+    }
     for (auto& [f, e] : evs) at(f, std::move(e));
     if (state) setFrame(frame, std::move(*state));
     return true;
@@ -263,9 +276,15 @@ bool ScriptedInput::loadEntry(const Json& j, std::string& error) {
 bool ScriptedInput::loadScriptText(const std::string& text, std::string& error) {
     std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && text[first] == '[') {
-        Json arr = Json::parse(text, nullptr, false);
-        if (arr.is_discarded()) {
-            error = "input script: not valid JSON";
+        std::string why;
+        auto parsed = parseJsonText(text, why);
+        if (!parsed) {
+            error = "input script: " + why;
+            return false;
+        }
+        const Json& arr = *parsed;
+        if (!arr.is_array()) {
+            error = "input script: expected a list of entries";
             return false;
         }
         for (std::size_t i = 0; i < arr.size(); ++i)
@@ -277,17 +296,18 @@ bool ScriptedInput::loadScriptText(const std::string& text, std::string& error) 
     }
     std::istringstream in(text);
     std::string line;
-    int lineNo = 0;
+    long long lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         std::size_t p = line.find_first_not_of(" \t\r");
         if (p == std::string::npos || line[p] == '#') continue;
-        Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
-            error = "input script line " + std::to_string(lineNo) + ": not valid JSON";
+        std::string why;
+        auto j = parseJsonText(line, why);
+        if (!j) {
+            error = "input script line " + std::to_string(lineNo) + ": " + why;
             return false;
         }
-        if (!loadEntry(j, error)) {
+        if (!loadEntry(*j, error)) {
             error = "input script line " + std::to_string(lineNo) + ": " + error;
             return false;
         }
@@ -296,14 +316,18 @@ bool ScriptedInput::loadScriptText(const std::string& text, std::string& error) 
 }
 
 bool ScriptedInput::loadScriptFile(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "input script '" + path + "': cannot be read";
-        return false;
+    std::string text, why;
+    switch (readRegularFile(path, kMaxScriptFileBytes, text, why)) {
+        case FileReadStatus::Missing:
+            error = "input script '" + path + "': cannot be read (no such file)";
+            return false;
+        case FileReadStatus::Failed:
+            error = "input script '" + path + "': " + why;
+            return false;
+        case FileReadStatus::Ok:
+            break;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (!loadScriptText(ss.str(), error)) {
+    if (!loadScriptText(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -1,8 +1,8 @@
 #include "platform/loop/Engine.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "platform/loop/ProjectFile.h"
 #include "platform/scene/SceneManager.h"
 
 namespace vt {
@@ -19,33 +19,13 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     setCurrentLog(&log_);
 
     if (config_.contentDir.empty()) config_.contentDir = VANTREL_CONTENT_DIR;
-    std::ifstream in(contentPath("project.json"));
-    if (!in) {
-        projectError_ = contentPath("project.json") + ": cannot be read";
-    } else {
-        try {
-            project_ = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::exception& e) {
-            projectError_ = contentPath("project.json") + ": " + e.what();
-            project_ = nlohmann::json::object();
-        }
-    }
+    if (auto project = readProjectFile(contentPath("project.json"), projectError_)) project_ = std::move(*project);
     if (!projectError_.empty()) log_.write("ENGINE: " + projectError_);
-    if (project_.is_object()) {
-        time_.setFixedDeltaTime(project_.value("fixedDeltaTime", 0.02f));
-        time_.setMaximumDeltaTime(project_.value("maximumDeltaTime", 1.0f / 3.0f));
-        if (auto it = project_.find("layers"); it != project_.end() && it->is_object())
-            for (auto& [k, v] : it->items()) {
-                int idx = -1;
-                try {
-                    idx = std::stoi(k);
-                } catch (...) {
-                }
-                if (idx >= 0 && idx < Layers::kMax && v.is_string()) layers_.set(idx, v.get<std::string>());
-            }
-    } else {
-        project_ = nlohmann::json::object();
-    }
+    if (!project_.is_object()) project_ = nlohmann::json::object();
+    time_.setFixedDeltaTime(project_.value("fixedDeltaTime", 0.02f));
+    time_.setMaximumDeltaTime(project_.value("maximumDeltaTime", 1.0f / 3.0f));
+    if (auto it = project_.find("layers"); it != project_.end() && it->is_object())
+        for (auto& [k, v] : it->items()) layers_.set(std::stoi(k), v.get<std::string>());
     if (config_.fixedDeltaTime > 0) time_.setFixedDeltaTime(config_.fixedDeltaTime);
     if (config_.maximumDeltaTime > 0) time_.setMaximumDeltaTime(config_.maximumDeltaTime);
 

@@ -17,8 +17,13 @@ public:
     bool inFixedStep() const { return inFixedStep_; }
 
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
-    void setMaximumDeltaTime(float dt) { maximumDeltaTime_ = dt; }
+    // Values that would stop or spin the clock are ignored (project.json is checked on load).
+    void setFixedDeltaTime(float dt) {
+        if (dt >= 0.0005f && dt <= 1.0f) fixedDeltaTime_ = dt;
+    }
+    void setMaximumDeltaTime(float dt) {
+        if (dt > 0 && dt <= 10.0f) maximumDeltaTime_ = dt;
+    }
 
 private:
     friend class Engine;

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsSettings.h"
 
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 
 namespace vt {
@@ -13,8 +14,8 @@ void bad(Log& log, const std::string& key, const std::string& why) {
 void readFloat(const nlohmann::json& s, const char* key, float& out, float lo, float hi, Log& log) {
     auto it = s.find(key);
     if (it == s.end()) return;
-    if (!it->is_number()) return bad(log, key, "expected a number");
-    float v = it->get<float>();
+    float v = 0;
+    if (!jsonToFloat(*it, v)) return bad(log, key, "expected a number");
     if (!(v >= lo && v <= hi)) return bad(log, key, "out of range");
     out = v;
 }
@@ -36,15 +37,15 @@ PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& s, Log& log) {
         return p;
     }
     if (auto it = s.find("gravity"); it != s.end()) {
-        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number())
-            p.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        Vec3 g;
+        if (it->is_array() && it->size() == 3 && jsonToFloat((*it)[0], g.x) && jsonToFloat((*it)[1], g.y) &&
+            jsonToFloat((*it)[2], g.z))
+            p.gravity = g;
         else
             bad(log, "gravity", "expected [x, y, z]");
     }
     if (auto it = s.find("solverIterations"); it != s.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 1 && it->get<int>() <= 1000)
-            p.solverIterations = it->get<int>();
-        else
+        if (!jsonToInt(*it, 1, 1000, p.solverIterations))
             bad(log, "solverIterations", "expected a whole number 1..1000");
     }
     readFloat(s, "erp", p.erp, 0, 1, log);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/core/FileRead.h"
 #include "platform/render/ContentDir.h"
 
 namespace vt {
@@ -102,16 +103,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::get(const Json& j,
     std::string full = renderContentDir() + "/" + path;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(full); it != cache.end()) return it->second;
-    std::ifstream in(full);
-    if (!in) return error = "animator file '" + path + "' not found", nullptr;
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        return error = path + ": " + e.what(), nullptr;
-    }
+    std::string why;
+    auto doc = readJsonFile(full, kMaxContentFileBytes, why);
+    if (!doc) return error = why == "not found" ? "animator file '" + path + "' not found" : path + ": " + why, nullptr;
     std::string e;
-    auto c = fromJson(doc, e);
+    auto c = fromJson(*doc, e);
     if (!c) return error = path + ": " + e, nullptr;
     c->source = j;
     cache[full] = c;

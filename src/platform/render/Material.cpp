@@ -3,6 +3,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/core/FileRead.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 
@@ -161,20 +162,14 @@ MaterialRef MaterialLibrary::load(const std::string& rel, std::string& error) {
         if (auto it = c.byPath.find(full); it != c.byPath.end())
             if (auto m = it->second.lock()) return m;
     }
-    std::ifstream in(full);
-    if (!in) {
-        error = "material file '" + path + "' not found";
-        return nullptr;
-    }
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        error = path + ": " + e.what();
+    std::string why;
+    auto j = readJsonFile(full, kMaxContentFileBytes, why);
+    if (!j) {
+        error = why == "not found" ? "material file '" + path + "' not found" : path + ": " + why;
         return nullptr;
     }
     std::string e;
-    auto m = Material::fromJson(j, e);
+    auto m = Material::fromJson(*j, e);
     if (!m) {
         error = path + ": " + e;
         return nullptr;

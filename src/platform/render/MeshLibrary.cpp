@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 #include "platform/render/MeshShapes.h"
@@ -51,8 +53,8 @@ public:
         auto it = j_.find(key);
         if (it == j_.end()) return def;
         if (!it->is_number_integer()) return fail(std::string(key) + ": expected an integer"), def;
-        int v = it->get<int>();
-        if (v < minimum || v > maximum)
+        int v = 0;
+        if (!jsonToInt(*it, minimum, maximum, v))
             return fail(std::string(key) + ": must be " + std::to_string(minimum) + ".." + std::to_string(maximum)),
                    def;
         return v;
@@ -289,9 +291,7 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
                 shape.erase(key);
             }
             if (auto it = shape.find("submesh"); it != shape.end()) {
-                if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 15)
-                    return error = where + "submesh: expected 0..15", nullptr;
-                submesh = it->get<int>();
+                if (!jsonToInt(*it, 0, 15, submesh)) return error = where + "submesh: expected 0..15", nullptr;
                 shape.erase("submesh");
             }
             if (auto it = shape.find("color"); it != shape.end()) {
@@ -329,20 +329,14 @@ std::shared_ptr<Mesh> buildFileObject(const Json& j, std::string& error, int dep
 std::shared_ptr<Mesh> loadFile(const std::string& rel, std::string& error, int depth) {
     std::string path = withJsonExtension(rel);
     std::string full = renderContentDir() + "/" + path;
-    std::ifstream in(full);
-    if (!in) {
-        error = "mesh file '" + path + "' not found";
-        return nullptr;
-    }
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& ex) {
-        error = path + ": " + ex.what();
+    std::string why;
+    auto j = readJsonFile(full, kMaxContentFileBytes, why);
+    if (!j) {
+        error = why == "not found" ? "mesh file '" + path + "' not found" : path + ": " + why;
         return nullptr;
     }
     std::string e;
-    auto m = buildFileObject(j, e, depth);
+    auto m = buildFileObject(*j, e, depth);
     if (!m) error = path + ": " + e;
     return m;
 }

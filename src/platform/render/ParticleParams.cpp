@@ -1,5 +1,8 @@
 #include "platform/render/ParticleParams.h"
 
+#include <climits>
+
+#include "platform/core/JsonNumbers.h"
 #include "platform/render/JsonColor.h"
 
 namespace vt {
@@ -54,7 +57,7 @@ bool ParticleParams::apply(const Json& j, std::string& error) {
         else if (k == "rate")
             ok = num(rate) && rate >= 0;
         else if (k == "burst")
-            ok = v.is_number_integer() && (burst = v.get<int>()) >= 0;
+            ok = jsonToInt(v, 0, INT_MAX, burst);
         else if (k == "burstSpread")
             ok = vec(v, &burstSpread.x, 3);
         else if (k == "lifetime")
@@ -90,7 +93,7 @@ bool ParticleParams::apply(const Json& j, std::string& error) {
         else if (k == "stretch")
             ok = num(stretch) && stretch >= 0;
         else if (k == "maxParticles")
-            ok = v.is_number_integer() && (maxParticles = v.get<int>()) > 0 && maxParticles <= 100000;
+            ok = jsonToInt(v, 1, 100000, maxParticles);
         else if (k == "worldSpace")
             ok = flag(worldSpace);
         else if (k == "texture")

@@ -3,6 +3,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/loop/Engine.h"
 #include "platform/render/FpsOverlay.h"
@@ -41,8 +43,25 @@ bool Renderer::writePng(const std::string& path, const std::vector<std::uint8_t>
         error = "no pixels to write";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        error = "can't write '" + path + "'";
+    // Encoded in memory and written with every write checked: the library's own file writer
+    // reports success on a full disk.
+    std::vector<unsigned char> png;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(ctx);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) || png.empty()) {
+        error = "can't encode '" + path + "'";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        error = "can't write '" + path + "' (disk full?)";
+        // No half picture left behind (a regular file only: never a device such as /dev/full).
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/render/ContentDir.h"
 #include "platform/render/JsonColor.h"
 
@@ -51,11 +53,10 @@ std::shared_ptr<const Texture> Texture::fromJson(const Json& j, std::string& err
             return true;
         };
         auto integer = [&](int& dst, int lo, int hi) {
-            if (!v.is_number_integer() || v.get<int>() < lo || v.get<int>() > hi)
+            if (!jsonToInt(v, lo, hi, dst))
                 return error =
                            "texture." + k + ": expected an integer " + std::to_string(lo) + ".." + std::to_string(hi),
                        false;
-            dst = v.get<int>();
             return true;
         };
         bool ok = true;
@@ -100,6 +101,15 @@ bool Texture::pixels(std::vector<std::uint8_t>& out, int& w, int& h, std::string
     if (pattern == "image") {
         std::string full = renderContentDir() + "/" + file;
         int n = 0;
+        // A regular file of a sane size only: a FIFO would block, a forged header ask for gigabytes.
+        if (!isRegularFile(full)) {
+            error = "texture '" + file + "' can't be read: not a regular file";
+            return false;
+        }
+        if (stbi_info(full.c_str(), &w, &h, &n) && static_cast<long long>(w) * h > kMaxImagePixels) {
+            error = "texture '" + file + "' is larger than 4096 x 4096 pixels";
+            return false;
+        }
         unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 4);
         if (!data) {
             error =

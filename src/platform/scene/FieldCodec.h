@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -24,8 +25,7 @@ class RefContext {
 public:
     virtual ~RefContext() = default;
     // Resolve `path` later; `assign` gets the object, or reports the error text it returns.
-    virtual void defer(const std::string& path,
-                       std::function<std::optional<std::string>(GameObject*)> assign) = 0;
+    virtual void defer(const std::string& path, std::function<std::optional<std::string>(GameObject*)> assign) = 0;
     // A reference written when copying or saving objects: a path relative to the copied root when
     // the target is inside it, else an absolute id.
     virtual Json write(const GameObject* target) const = 0;
@@ -54,10 +54,8 @@ struct FieldCodec<int> {
     static const char* typeName() { return "int"; }
     static FieldError read(const Json& j, int& v, RefContext&) {
         if (!j.is_number_integer()) return "expected int, got " + jsonTypeName(j);
-        auto x = j.get<std::int64_t>();
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+        if (!jsonToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
             return "int out of range";
-        v = static_cast<int>(x);
         return {};
     }
     static Json write(const int& v, const RefContext&) { return v; }
@@ -68,7 +66,7 @@ struct FieldCodec<float> {
     static const char* typeName() { return "float"; }
     static FieldError read(const Json& j, float& v, RefContext&) {
         if (!j.is_number()) return "expected float, got " + jsonTypeName(j);
-        v = j.get<float>();
+        if (!jsonToFloat(j, v)) return "number beyond the float range";
         return {};
     }
     static Json write(const float& v, const RefContext&) { return v; }

@@ -93,7 +93,8 @@ FieldError readFloats(const Json& j, float* out, int n, const char* what) {
         return std::string("expected ") + what + " (" + std::to_string(n) + " numbers), got " + jsonTypeName(j);
     for (int i = 0; i < n; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) return std::string("expected numbers in ") + what;
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        if (!jsonToFloat(j[static_cast<size_t>(i)], out[i]))
+            return std::string("number beyond the float range in ") + what;
     }
     return {};
 }
@@ -130,4 +131,3 @@ FieldError FieldCodec<Color>::read(const Json& j, Color& v, RefContext&) {
 }
 
 }  // namespace vt
-

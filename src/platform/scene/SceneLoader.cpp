@@ -1,9 +1,8 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/Registry.h"
@@ -12,8 +11,48 @@ namespace vt {
 
 namespace {
 
-const char* kObjectKeys[] = {"name",     "tag",        "layer",    "active",   "position", "rotation",
-                             "scale",    "components", "children", "template", "overrides", "comment"};
+const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
+                             "scale", "components", "children", "template", "overrides", "comment"};
+
+// Bounds that no real scene comes near; beyond them a file (or a template that includes itself
+// over and over) would exhaust the stack or the memory instead of failing with a clear line.
+constexpr int kMaxObjectNesting = 128;
+constexpr std::size_t kMaxObjectsPerBuild = 100000;
+constexpr std::size_t kMaxComponentsPerBuild = 400000;
+constexpr std::size_t kMaxReferencesPerBuild = 1000000;
+
+// The object's name as written, when it is a text.
+std::string nameIn(const Json& j, std::string fallback) {
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
+constexpr const char* kNoSuchFile = ": cannot be read (no such file)";
+
+// Reads a content file; null with "<rel>: <what is wrong>".
+std::optional<std::string> readContentText(const std::string& fullPath, const std::string& rel, std::string& error) {
+    std::string text, why;
+    switch (readRegularFile(fullPath, kMaxContentFileBytes, text, why)) {
+        case FileReadStatus::Missing:
+            error = rel + kNoSuchFile;
+            return std::nullopt;
+        case FileReadStatus::Failed:
+            error = rel + ": " + why;
+            return std::nullopt;
+        case FileReadStatus::Ok:
+            break;
+    }
+    return text;
+}
+
+std::optional<Json> readContentJson(const std::string& fullPath, const std::string& rel, std::string& error) {
+    auto text = readContentText(fullPath, rel, error);
+    if (!text) return std::nullopt;
+    std::string why;
+    auto j = parseJsonText(*text, why);
+    if (!j) error = rel + ": " + why;
+    return j;
+}
 
 bool isObjectKey(const std::string& k) {
     for (const char* o : kObjectKeys)
@@ -47,8 +86,17 @@ struct SceneLoader::Build : RefContext {
     // For copies: the original root and the copy root, to map references inside the original.
     const GameObject* copyOriginal = nullptr;
     int depth = 0;
+    int nesting = 0;             // objects inside objects, templates included
+    std::size_t objects = 0;     // objects made so far
+    std::size_t components = 0;  // components made so far
+    bool tooManyRefs = false;
 
     void defer(const std::string& path, std::function<std::optional<std::string>(GameObject*)> assign) override {
+        if (refs.size() >= kMaxReferencesPerBuild) {
+            if (!tooManyRefs) fail(where, "more than " + std::to_string(kMaxReferencesPerBuild) + " references");
+            tooManyRefs = true;
+            return;
+        }
         refs.push_back({path, scope, where, std::move(assign)});
     }
     Json write(const GameObject* target) const override {
@@ -70,23 +118,29 @@ struct SceneLoader::Build : RefContext {
 };
 
 std::optional<SceneFile> SceneLoader::readScene(const std::string& rel, std::string& error) {
-    std::ifstream in(engine_.contentPath(rel));
-    if (!in) {
-        error = rel + ": cannot be read";
+    auto text = readContentText(engine_.contentPath(rel), rel, error);
+    if (!text) return std::nullopt;
+    return parseScene(*text, rel, error);
+}
+
+std::optional<SceneFile> SceneLoader::parseScene(std::string_view text, const std::string& rel, std::string& error) {
+    std::string why;
+    auto j = parseJsonText(text, why);
+    if (!j) {
+        error = rel + ": " + why;
         return std::nullopt;
     }
     SceneFile f;
-    try {
-        f.json = Json::parse(in);
-    } catch (const Json::exception& e) {
-        error = rel + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
+    f.json = std::move(*j);
     if (!f.json.is_object()) {
         error = rel + ": a scene file must hold a JSON object";
         return std::nullopt;
     }
-    f.name = f.json.value("name", std::filesystem::path(rel).stem().string());
+    if (auto n = f.json.find("name"); n != f.json.end() && !n->is_string()) {
+        error = rel + ": /name: expected string, got " + jsonTypeName(*n);
+        return std::nullopt;
+    }
+    f.name = nameIn(f.json, std::filesystem::path(rel).stem().string());
     return f;
 }
 
@@ -96,23 +150,17 @@ const Json* SceneLoader::templateJson(const std::string& rel, std::string& error
         error = "template path '" + rel + "' must stay inside content/";
         return nullptr;
     }
-    std::ifstream in(engine_.contentPath(rel));
-    if (!in) {
-        error = "template '" + rel + "' cannot be read";
+    std::string why;
+    auto j = readContentJson(engine_.contentPath(rel), rel, why);
+    if (!j) {
+        error = why == rel + kNoSuchFile ? "template '" + rel + "' cannot be read" : "template " + why;
         return nullptr;
     }
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::exception& e) {
-        error = rel + ": not valid JSON: " + e.what();
-        return nullptr;
-    }
-    if (!j.is_object()) {
+    if (!j->is_object()) {
         error = rel + ": a template must hold one JSON object";
         return nullptr;
     }
-    return &templateCache_.emplace(rel, std::move(j)).first->second;
+    return &templateCache_.emplace(rel, std::move(*j)).first->second;
 }
 
 bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& fields, GameObject* scope,
@@ -131,12 +179,13 @@ bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& field
         b.scope = scope;
         b.where = w;
         if (auto err = f->read(c, value, b)) return b.fail(w, *err);
+        if (b.tooManyRefs) return false;
     }
     return true;
 }
 
-bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameObject* scope,
-                                  const std::string& file, const std::string& jpath, bool isTemplateInstance) {
+bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameObject* scope, const std::string& file,
+                                  const std::string& jpath, bool isTemplateInstance) {
     for (auto& [key, value] : j.items()) {
         std::string w = file + ": " + jpath + "/" + key;
         if (!isObjectKey(key)) return b.fail(w, "unknown key '" + key + "' of an object");
@@ -150,9 +199,9 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
             int layer = -1;
             if (value.is_string())
                 layer = engine_.layers().index(value.get<std::string>());
-            else if (value.is_number_integer())
-                layer = value.get<int>();
-            if (layer < 0 || layer >= Layers::kMax) return b.fail(w, "unknown layer " + value.dump());
+            else if (!jsonToInt(value, 0, Layers::kMax - 1, layer))
+                layer = -1;
+            if (layer < 0 || layer >= Layers::kMax) return b.fail(w, "unknown layer " + jsonSnippet(value));
             o.setLayer(layer);
         } else if (key == "active") {
             if (!value.is_boolean()) return b.fail(w, "expected bool");
@@ -179,7 +228,11 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
                     return b.fail(file + ": " + cw, "a component needs a \"type\"");
                 std::string tname = cj["type"].get<std::string>();
                 const ComponentType* t = Registry::instance().find(tname);
-                if (!t || !t->create) return b.fail(file + ": " + cw + "/type", "unknown component type '" + tname + "'");
+                if (!t || !t->create)
+                    return b.fail(file + ": " + cw + "/type", "unknown component type '" + tname + "'");
+                if (++b.components > kMaxComponentsPerBuild)
+                    return b.fail(file + ": " + cw,
+                                  "more than " + std::to_string(kMaxComponentsPerBuild) + " components");
                 Component& c = o.addComponent(t->create());
                 if (!applyComponentFields(b, c, cj, scope, file, cw, true)) return false;
             }
@@ -221,6 +274,17 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
 bool SceneLoader::buildObject(Build& b, const Json& j, GameObject* parent, GameObject* scope, bool templateRoot,
                               const std::string& file, const std::string& jpath, GameObject** out) {
     if (!j.is_object()) return b.fail(file + ": " + (jpath.empty() ? "/" : jpath), "expected an object");
+    if (b.nesting >= kMaxObjectNesting)
+        return b.fail(file + ": " + (jpath.empty() ? "/" : jpath),
+                      "objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
+    if (++b.objects > kMaxObjectsPerBuild)
+        return b.fail(file + ": " + (jpath.empty() ? "/" : jpath), "more than " + std::to_string(kMaxObjectsPerBuild) +
+                                                                       " objects (templates including each other?)");
+    struct Nest {
+        int& n;
+        explicit Nest(int& v) : n(v) { ++n; }
+        ~Nest() { --n; }
+    } nest(b.nesting);
     GameObject* o = nullptr;
     if (auto it = j.find("template"); it != j.end()) {
         if (!it->is_string()) return b.fail(file + ": " + jpath + "/template", "expected a template path");
@@ -236,7 +300,7 @@ bool SceneLoader::buildObject(Build& b, const Json& j, GameObject* parent, GameO
         --b.depth;
         if (!applyObjectKeys(b, *o, j, templateRoot ? o : scope, file, jpath, true)) return false;
     } else {
-        o = &engine_.world().createStaged(j.value("name", std::string("GameObject")), parent);
+        o = &engine_.world().createStaged(nameIn(j, "GameObject"), parent);
         if (!parent) b.roots.push_back(o);
         if (!applyObjectKeys(b, *o, j, templateRoot ? o : scope, file, jpath, false)) return false;
     }
@@ -372,7 +436,8 @@ GameObject* SceneLoader::instantiate(const GameObject& original, GameObject* par
         return nullptr;
     }
     // The copy keeps the original's world pose.
-    if (!parent) root->transform().setPositionAndRotation(original.transform().position(), original.transform().rotation());
+    if (!parent)
+        root->transform().setPositionAndRotation(original.transform().position(), original.transform().rotation());
     engine_.world().commitStaged({root});
     return root;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -25,11 +26,13 @@ class SceneLoader {
 public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
-    // Reads and parses a file under content/ (cached for templates).
+    // Reads and parses a file under content/ (cached for templates). Only a regular file is read,
+    // up to a size limit.
     std::optional<SceneFile> readScene(const std::string& relativePath, std::string& error);
+    // The same for a scene's text; `relativePath` names it in errors.
+    std::optional<SceneFile> parseScene(std::string_view text, const std::string& relativePath, std::string& error);
     // Builds the objects of a parsed scene, staged. On failure: nothing is left, error says why.
-    std::optional<std::vector<GameObject*>> buildStaged(const Json& scene, const std::string& file,
-                                                        std::string& error);
+    std::optional<std::vector<GameObject*>> buildStaged(const Json& scene, const std::string& file, std::string& error);
     // Builds and activates (awake/onEnable now, start before the next frame).
     std::optional<std::vector<GameObject*>> loadInto(const Json& scene, const std::string& file, std::string& error);
 

@@ -24,11 +24,13 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine), loader_(engine) {
             if (s.is_string()) {
                 info.path = s.get<std::string>();
                 info.name = std::filesystem::path(info.path).stem().string();
-            } else if (s.is_object() && s.contains("path") && s["path"].is_string()) {
+            } else if (s.is_object() && s.contains("path") && s["path"].is_string() &&
+                       (!s.contains("name") || s["name"].is_string())) {
                 info.path = s["path"].get<std::string>();
-                info.name = s.value("name", std::filesystem::path(info.path).stem().string());
+                info.name = s.contains("name") ? s["name"].get<std::string>()
+                                               : std::filesystem::path(info.path).stem().string();
             } else {
-                engine.log().write("SCENE: project.json: a build list entry must be a path or {name, path}");
+                engine.log().write("SCENE: project.json: a build list entry must be a path or {name, path} (texts)");
                 continue;
             }
             list_.push_back(std::move(info));
@@ -126,7 +128,8 @@ bool SceneManager::loadJsonNow(const Json& scene, const std::string& label, std:
         return false;
     }
     swapIn(std::move(*roots), -1);
-    currentLabel_ = scene.value("name", label);
+    auto n = scene.find("name");
+    currentLabel_ = n != scene.end() && n->is_string() ? n->get<std::string>() : label;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileRead.h"
 #include "platform/store/DurableFile.h"
 
 namespace vt {
@@ -34,13 +35,9 @@ struct SettingsStore::Parsed {
 };
 
 SettingsStore::SettingsStore(std::string dir, Log& log)
-    : dir_(std::move(dir)),
-      path_(dir_ + "/" + kFileName),
-      backupPath_(path_ + ".bak"),
-      log_(&log) {}
+    : dir_(std::move(dir)), path_(dir_ + "/" + kFileName), backupPath_(path_ + ".bak"), log_(&log) {}
 
-std::optional<SettingsStore> SettingsStore::open(const std::string& dataDir, Log& log,
-                                                 std::string* error) {
+std::optional<SettingsStore> SettingsStore::open(const std::string& dataDir, Log& log, std::string* error) {
     std::string err;
     if (durable::checkWritableDirectory(dataDir, &err)) {
         SettingsStore store(dataDir, log);
@@ -69,11 +66,13 @@ SettingsStore::Parsed SettingsStore::parseFile(const std::string& file) {
         out.reason = "empty file";
         return out;
     }
-    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        out.reason = "not valid JSON";
+    std::string why;
+    auto parsed = parseJsonText(text, why);
+    if (!parsed) {
+        out.reason = why.rfind("not valid JSON", 0) == 0 ? std::string("not valid JSON") : why;
         return out;
     }
+    const Json& doc = *parsed;
     if (!doc.is_object()) {
         out.reason = "not a JSON object";
         return out;
@@ -82,12 +81,12 @@ SettingsStore::Parsed SettingsStore::parseFile(const std::string& file) {
         if (v.is_string()) {
             out.values.emplace(key, v.get<std::string>());
         } else if (v.is_number_unsigned() || v.is_number_integer()) {
-            bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
-                                                  : v.get<std::int64_t>() >= INT_MIN &&
-                                                        v.get<std::int64_t>() <= INT_MAX;
+            bool inRange = v.is_number_unsigned()
+                               ? v.get<std::uint64_t>() <= INT_MAX
+                               : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
             if (!inRange) {
                 out.values.clear();
-                out.reason = "key '" + key + "' holds " + v.dump() + ", outside the 32-bit range";
+                out.reason = "key '" + key + "' holds " + v.dump() + ", outside the 32-bit range";  // a number: short
                 return out;
             }
             out.values.emplace(key, static_cast<int>(v.get<std::int64_t>()));
@@ -114,9 +113,14 @@ std::string SettingsStore::moveAside(const std::string& file, const std::string&
 }
 
 bool SettingsStore::load(std::string* error) {
+    durable::removeStaleTemporaries(path_);
+    durable::removeStaleTemporaries(backupPath_);
     Parsed main = parseFile(path_);
     if (main.status == Parsed::Status::Unreadable) {
+        // The game cannot go on without risking the saved data: say what is wrong with both.
         *error = main.reason;
+        Parsed backup = parseFile(backupPath_);
+        if (backup.status == Parsed::Status::Unreadable) *error += "; the backup: " + backup.reason;
         return false;
     }
     if (main.status == Parsed::Status::Ok) {
@@ -132,7 +136,7 @@ bool SettingsStore::load(std::string* error) {
     switch (backup.status) {
         case Parsed::Status::Unreadable:
             if (!line.empty()) log_->write(line);
-            *error = backup.reason;
+            *error = (line.empty() ? path_ + " is missing" : line.substr(7)) + "; the backup: " + backup.reason;
             return false;
         case Parsed::Status::Ok:
             values_ = std::move(backup.values);
@@ -145,8 +149,7 @@ bool SettingsStore::load(std::string* error) {
             return true;  // a fresh install when settings.json was missing too
         case Parsed::Status::Damaged:
             if (!line.empty()) log_->write(line);
-            log_->write("STORE: " + moveAside(backupPath_, backup.reason) +
-                        "; starting with empty settings");
+            log_->write("STORE: " + moveAside(backupPath_, backup.reason) + "; starting with empty settings");
             return true;
     }
     return true;
@@ -173,9 +176,7 @@ std::string SettingsStore::getString(std::string_view key) const {
     return {};
 }
 
-bool SettingsStore::hasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SettingsStore::setInt(std::string_view key, int value) {
     auto it = values_.find(key);
@@ -221,8 +222,7 @@ bool SettingsStore::save() {
     if (!dirty_) return true;
     ++fileWrites_;
     std::string err;
-    if (!durable::replaceFile(path_, serialize(), mainIsGood_ ? backupPath_ : std::string(),
-                              &err)) {
+    if (!durable::replaceFile(path_, serialize(), mainIsGood_ ? backupPath_ : std::string(), &err)) {
         if (!saveFailing_) log_->write("STORE: cannot save settings (" + err + "), will retry");
         saveFailing_ = true;
         return false;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace vt {
@@ -40,15 +41,15 @@ Font::~Font() = default;
 const char* Font::defaultPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "font '" + path + "' cannot be read";
+    std::string bytes, why;
+    if (readRegularFile(path, kMaxContentFileBytes, bytes, why) != FileReadStatus::Ok) {
+        error = "font '" + path + "' cannot be read" + (why.empty() ? "" : " (" + why + ")");
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
     font->impl_ = std::make_unique<Impl>();
     Impl& im = *font->impl_;
-    im.data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    im.data.assign(bytes.begin(), bytes.end());
     int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
         error = "font '" + path + "' is not a TrueType font";

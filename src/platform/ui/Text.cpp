@@ -38,13 +38,31 @@ float Text::fittedSize(const UiRect& rect, float scale) const {
     return size;
 }
 
+Text::LayoutKey Text::layoutKey(const Font* f, const UiRect& rect, float scale) const {
+    return {text, f, rect.x, rect.y, rect.w, rect.h, scale, fontSize, minSize, lineSpacing, alignment, wrap, bestFit};
+}
+
+const TextLayoutResult& Text::layoutFor(const UiRect& rect, float scale, float& size) const {
+    std::shared_ptr<Font> f = face();
+    LayoutKey key = layoutKey(f.get(), rect, scale);
+    if (!cachedKey_ || !(*cachedKey_ == key)) {
+        cachedSize_ = fittedSize(rect, scale);
+        cachedLayout_ = cachedSize_ > 0 ? layoutText(*f, text, cachedSize_, rect, alignment, wrap, lineSpacing)
+                                        : TextLayoutResult{};
+        cachedKey_ = std::move(key);
+        ++layoutCount_;
+    }
+    size = cachedSize_;
+    return cachedLayout_;
+}
+
 void Text::paint(UiPainter& p, const UiRect& rect, Color tint) {
     if (text.empty()) return;
     std::shared_ptr<Font> f = face();
     if (!f) return;
-    const float size = fittedSize(rect, p.scale);
+    float size = 0;
+    const TextLayoutResult& lay = layoutFor(rect, p.scale, size);
     if (size <= 0) return;
-    TextLayoutResult lay = layoutText(*f, text, size, rect, alignment, wrap, lineSpacing);
     FontAtlas& atlas = f->atlasFor(size);
     const float k = size / static_cast<float>(atlas.pixelSize);
     auto emit = [&](Vec2 offset, Color c) {

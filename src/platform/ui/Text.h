@@ -7,6 +7,7 @@
 //   raycastTarget (false by default: labels do not catch touches, so a label on a button leaves
 //   the touch to the button).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -34,11 +35,31 @@ public:
     void paint(UiPainter& painter, const UiRect& rect, Color tint) override;
     // The font size used for `rect` (after best fit), in screen pixels, with the canvas scale.
     float fittedSize(const UiRect& rect, float scale) const;
+    // How often the label was laid out: once per change of what it shows, not once per frame.
+    long long layoutCount() const { return layoutCount_; }
 
 private:
     std::shared_ptr<Font> face() const;
+    // The layout of the last paint, kept while nothing it depends on changes: a label is laid
+    // out once per change, not on every frame.
+    struct LayoutKey {
+        std::string text;
+        const Font* face = nullptr;
+        float x = 0, y = 0, w = 0, h = 0;  // the rect
+        float scale = 0, fontSize = 0, minSize = 0, lineSpacing = 0;
+        TextAlign alignment = TextAlign::MiddleCenter;
+        bool wrap = false, bestFit = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey layoutKey(const Font* f, const UiRect& rect, float scale) const;
+    const TextLayoutResult& layoutFor(const UiRect& rect, float scale, float& size) const;
+
     mutable std::shared_ptr<Font> face_;
     mutable std::string faceFor_;
+    mutable std::optional<LayoutKey> cachedKey_;
+    mutable TextLayoutResult cachedLayout_;
+    mutable float cachedSize_ = 0;
+    mutable long long layoutCount_ = 0;
 };
 
 }  // namespace vt

@@ -22,7 +22,8 @@ float measure(const Font& f, const std::vector<std::uint32_t>& cps, std::size_t 
     return w;
 }
 
-// Greedy word wrap of one paragraph.
+// Greedy word wrap of one paragraph, linear in its length: the line's width grows by what each
+// word adds, so nothing is measured twice over.
 void wrapParagraph(const Font& f, const std::vector<std::uint32_t>& p, float px, float maxW, bool wrap,
                    std::vector<Line>& out) {
     if (!wrap || maxW <= 0) {
@@ -30,6 +31,7 @@ void wrapParagraph(const Font& f, const std::vector<std::uint32_t>& p, float px,
         return;
     }
     Line cur;
+    float curW = 0;
     std::size_t i = 0;
     while (i < p.size()) {
         // Next word and the spaces before it.
@@ -37,26 +39,35 @@ void wrapParagraph(const Font& f, const std::vector<std::uint32_t>& p, float px,
         while (s < p.size() && p[s] == ' ') ++s;
         std::size_t e = s;
         while (e < p.size() && p[e] != ' ') ++e;
-        std::vector<std::uint32_t> candidate = cur.cps;
-        candidate.insert(candidate.end(), p.begin() + static_cast<std::ptrdiff_t>(i),
-                         p.begin() + static_cast<std::ptrdiff_t>(e));
-        if (measure(f, candidate, 0, candidate.size(), px) <= maxW || (cur.cps.empty() && s == e)) {
-            cur.cps = std::move(candidate);
+        float addW = measure(f, p, i, e, px);
+        if (!cur.cps.empty() && i < e) addW += f.kerning(cur.cps.back(), p[i], px);
+        if (curW + addW <= maxW || (cur.cps.empty() && s == e)) {
+            cur.cps.insert(cur.cps.end(), p.begin() + static_cast<std::ptrdiff_t>(i),
+                           p.begin() + static_cast<std::ptrdiff_t>(e));
+            curW += addW;
             i = e;
             continue;
         }
         if (!cur.cps.empty()) {  // the word goes to the next line, without its leading spaces
             out.push_back(std::move(cur));
             cur = Line{};
+            curW = 0;
             i = s;
             continue;
         }
         // A word wider than the box: break it between letters.
         std::size_t k = s;
-        while (k < e && (k == s || measure(f, p, s, k + 1, px) <= maxW)) ++k;
+        float w = 0;
+        while (k < e) {
+            float next = k == s ? f.advance(p[k], px) : w + f.kerning(p[k - 1], p[k], px) + f.advance(p[k], px);
+            if (k != s && next > maxW) break;
+            w = next;
+            ++k;
+        }
         cur.cps.assign(p.begin() + static_cast<std::ptrdiff_t>(s), p.begin() + static_cast<std::ptrdiff_t>(k));
         out.push_back(std::move(cur));
         cur = Line{};
+        curW = 0;
         i = k;
     }
     out.push_back(std::move(cur));

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace vt {
@@ -21,10 +22,18 @@ const SpriteImage& UiResources::sprite(const std::string& name) {
     } else {
         std::string path = name.empty() || name[0] == '/' ? name : contentDir_ + "/" + name;
         int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        // A regular file of a sane size only: a FIFO would block, a forged header ask for gigabytes.
+        unsigned char* px = nullptr;
+        const char* why = nullptr;
+        if (!isRegularFile(path))
+            why = "not a regular file";
+        else if (stbi_info(path.c_str(), &w, &h, &n) && static_cast<long long>(w) * h > kMaxImagePixels)
+            why = "larger than 4096 x 4096 pixels";
+        else
+            px = stbi_load(path.c_str(), &w, &h, &n, 4);
         if (!px) {
-            log().write("UI: sprite '" + name + "' cannot be loaded (" + path + ": " +
-                        (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+            if (!why) why = stbi_failure_reason() ? stbi_failure_reason() : "unknown";
+            log().write("UI: sprite '" + name + "' cannot be loaded (" + path + ": " + why + ")");
         } else {
             img.width = w;
             img.height = h;

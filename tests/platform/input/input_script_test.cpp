@@ -64,7 +64,7 @@ struct BadScript {
 TEST(InputScript, BadLinesAreRejectedWithTheLineAndMemberNamed) {
     const BadScript cases[] = {
         {"{\"frame\": 1, \"down\": [\"Spacebar\"]}", "line 1: down: unknown key \"Spacebar\""},
-        {"\n{\"frame\": -1}", "line 2: frame: expected a frame number >= 0"},
+        {"\n{\"frame\": -1}", "line 2: frame: expected a frame number from 0"},
         {"{\"down\": [\"A\"]}", "line 1: frame: expected"},
         {"{\"frame\": 0, \"touches\": [{\"id\": 0, \"phase\": \"began\"}]}", "touches[0]: pos is needed for began"},
         {"{\"frame\": 0, \"touches\": [{\"id\": 0, \"phase\": \"stationary\", \"pos\": [1, 1]}]}",
@@ -75,6 +75,18 @@ TEST(InputScript, BadLinesAreRejectedWithTheLineAndMemberNamed) {
         {"{\"frame\": 0, \"state\": {\"keys\": [\"Nope\"]}}", "state: keys: unknown key 'Nope'"},
         {"{\"frame\": 0", "line 1: not valid JSON"},
         {"[{\"frame\": 0}, {\"frame\": \"x\"}]", "input script [1]: frame"},
+        // Numbers that would wrap, overflow or allocate without bound.
+        {"{\"frame\": 9223372036854775807, \"tap\": [\"Space\"]}", "line 1: frame: expected a frame number from 0"},
+        {"{\"frame\": 18446744073709551615}", "line 1: frame: expected a frame number from 0"},
+        {"{\"frame\": 0, \"pads\": [{\"pad\": 1000000000, \"down\": [1]}]}",
+         "pads[0].pad: expected a pad number from 1 to 16"},
+        {"{\"frame\": 0, \"pads\": [{\"pad\": 4294967297, \"down\": [1]}]}", "pads[0].pad: expected a pad number"},
+        {"{\"frame\": 0, \"pads\": [{\"down\": [4294967298]}]}", "pads[0].down: expected button numbers 0..19"},
+        {"{\"frame\": 0, \"touches\": [{\"id\": 4294967296, \"phase\": \"began\", \"pos\": [1, 1]}]}",
+         "touches[0]: expected"},
+        {"{\"frame\": 0, \"tilt\": 1e39}", "line 1: the number at /tilt is beyond the float range"},
+        {"{\"frame\": 0, \"screen\": [1e300, 720]}", "line 1: the number at /screen/0 is beyond the float range"},
+        {"{\"frame\": 0, \"state\": {\"pads\": [{\"buttons\": [4294967298]}]}}", "state: pads[0]: buttons"},
     };
     for (const BadScript& c : cases) {
         ScriptedInput in;
@@ -82,6 +94,37 @@ TEST(InputScript, BadLinesAreRejectedWithTheLineAndMemberNamed) {
         EXPECT_FALSE(in.loadScriptText(c.text, err)) << c.text;
         EXPECT_NE(err.find(c.error), std::string::npos) << "got: " << err;
     }
+}
+
+TEST(InputScript, DeeplyNestedLinesAreRefusedNotRecursedInto) {
+    // Error lines quote the offending value; quoting it must not recurse a hundred thousand deep.
+    for (const std::string& text :
+         {"{\"frame\": 0, \"down\": [" + std::string(100000, '[') + "]}", "[" + std::string(100000, '[') + "]",
+          "{\"frame\": 0, \"state\": {\"keys\": [" + std::string(100000, '[') + "}}"}) {
+        ScriptedInput in;
+        std::string err;
+        EXPECT_FALSE(in.loadScriptText(text, err));
+        EXPECT_NE(err.find("nested deeper than"), std::string::npos) << err;
+    }
+}
+
+TEST(InputScript, AScriptCannotMakeTheInputHoldWithoutBound) {
+    // Each tap is two events: 600,000 taps in one line pass the bound on what a script may hold.
+    std::string keys;
+    for (int i = 0; i < 600000; ++i) keys += i ? ",\"A\"" : "\"A\"";
+    ScriptedInput in;
+    std::string err;
+    EXPECT_FALSE(in.loadScriptText("{\"frame\": 0, \"tap\": [" + keys + "]}", err));
+    EXPECT_NE(err.find("line 1: more than 1048576 events"), std::string::npos) << err.substr(0, 200);
+}
+
+TEST(InputScript, OnlyRegularFilesAreRead) {
+    ScriptedInput in;
+    std::string err;
+    EXPECT_FALSE(in.loadScriptFile("/tmp", err));
+    EXPECT_NE(err.find("is a directory"), std::string::npos) << err;
+    EXPECT_FALSE(in.loadScriptFile("/dev/zero", err));
+    EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
 }
 
 TEST(InputScript, ABadLineAddsNothing) {

@@ -119,5 +119,18 @@ TEST(Layers, ProjectSettingsStartIgnored) {
     EXPECT_TRUE(s.engine().log().contains("PHYSICS: project.json physics.solverIterations: expected a whole number"));
 }
 
+// Numbers that would wrap to a small count or become infinity keep the defaults.
+TEST(Layers, OutOfRangeProjectNumbersKeepTheDefaults) {
+    PhysicsScene s;
+    nlohmann::json section =
+        nlohmann::json::parse(R"({"solverIterations": 4294967301, "gravity": [0, -1e39, 0], "erp": 1e300})");
+    PhysicsSettings p = PhysicsSettings::fromJson(section, s.engine().log());
+    EXPECT_EQ(p.solverIterations, 20);
+    EXPECT_EQ(p.gravity, Vec3(0, -9.81f, 0));
+    EXPECT_FLOAT_EQ(p.erp, PhysicsSettings{}.erp);
+    for (const char* key : {"solverIterations", "gravity", "erp"})
+        EXPECT_TRUE(s.engine().log().contains(std::string("PHYSICS: project.json physics.") + key)) << key;
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -1,14 +1,13 @@
 // The settings store's reads, writes and saves, across processes, and its error paths.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
-#include <stdexcept>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
@@ -214,21 +213,49 @@ TEST_P(SettingsStoreOpenError, IsAClearErrorForTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsStoreOpenError,
-    ::testing::Values(
-        OpenErrorCase{"MissingDirectory", [](const TempDir& d) { return d.file("nowhere"); },
-                      "does not exist"},
-        OpenErrorCase{"FileInsteadOfDirectory",
-                      [](const TempDir& d) { return d.file("plain-file"); }, "is not a directory"},
-        // Refuses new files even to root, unlike permission bits.
-        OpenErrorCase{"UnwritableDirectory", [](const TempDir&) { return std::string("/proc"); },
-                      "cannot write in data directory"},
-        OpenErrorCase{"SettingsFileIsADirectory",
-                      [](const TempDir& d) {
-                          std::filesystem::create_directory(d.file(SettingsStore::kFileName));
-                          return d.path();
-                      },
-                      "cannot read"}),
+    ::testing::Values(OpenErrorCase{"MissingDirectory", [](const TempDir& d) { return d.file("nowhere"); },
+                                    "does not exist"},
+                      OpenErrorCase{"FileInsteadOfDirectory", [](const TempDir& d) { return d.file("plain-file"); },
+                                    "is not a directory"},
+                      // Refuses new files even to root, unlike permission bits.
+                      OpenErrorCase{"UnwritableDirectory", [](const TempDir&) { return std::string("/proc"); },
+                                    "cannot write in data directory"},
+                      OpenErrorCase{"SettingsFileIsADirectory",
+                                    [](const TempDir& d) {
+                                        std::filesystem::create_directory(d.file(SettingsStore::kFileName));
+                                        return d.path();
+                                    },
+                                    "cannot read"},
+                      // A FIFO would block the read for ever.
+                      OpenErrorCase{"SettingsFileIsAFifo",
+                                    [](const TempDir& d) {
+                                        ::mkfifo(d.file(SettingsStore::kFileName).c_str(), 0600);
+                                        return d.path();
+                                    },
+                                    "is not a regular file"},
+                      // Both files named, not only the backup.
+                      OpenErrorCase{"BothFilesUnreadable",
+                                    [](const TempDir& d) {
+                                        std::filesystem::create_directory(d.file(SettingsStore::kFileName));
+                                        std::filesystem::create_directory(
+                                            d.file(std::string(SettingsStore::kFileName) + ".bak"));
+                                        return d.path();
+                                    },
+                                    "settings.json': is a directory, not a file; the backup: cannot read '"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStoreOpen, ADamagedFileWithAnUnreadableBackupNamesBoth) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    test::writeText(dir.file(SettingsStore::kFileName), "{\"coins\": ");
+    std::filesystem::create_directory(dir.file(std::string(SettingsStore::kFileName) + ".bak"));
+    Log log;
+    std::string error;
+    EXPECT_FALSE(SettingsStore::open(dir.path(), log, &error));
+    EXPECT_NE(error.find("settings.json is damaged (not valid JSON)"), std::string::npos) << error;
+    EXPECT_NE(error.find("the backup: cannot read '" + dir.file("settings.json.bak") + "'"), std::string::npos)
+        << error;
+}
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsTheWritesPendingAndRetries) {
     SettingsStore store = openStore();

@@ -101,6 +101,43 @@ TEST(UiText, TextDrawsOneMaskQuadPerVisibleGlyphAndItsShadow) {
     EXPECT_EQ(count(), 2 + 10);
 }
 
+TEST(UiText, ALabelIsLaidOutOncePerChange) {
+    UiContext u;
+    auto& score = u.get<Text>("Canvas/HUD/Score");
+    auto frame = [&] {
+        UiDrawList list;
+        FakeTextureHost host;
+        u.ui().buildUi(list, host);
+        return list.quads.size();
+    };
+    const std::size_t quads = frame();
+    const long long first = score.layoutCount();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), quads);
+    EXPECT_EQ(score.layoutCount(), first);  // nothing changed: the layout is kept
+    score.setText("SCORE : 1500");
+    frame();
+    EXPECT_EQ(score.layoutCount(), first + 1);
+    score.fontSize *= 2;
+    frame();
+    EXPECT_EQ(score.layoutCount(), first + 2);
+}
+
+TEST(UiText, LongTextWrapsIntoTheBoxKeepingEveryLetter) {
+    // 8,000 characters of words and one overlong word: every line fits, nothing is lost.
+    std::string text;
+    for (int i = 0; text.size() < 8000; ++i)
+        text += (i % 97 == 0 ? std::string(300, 'W') : "word" + std::to_string(i)) + " ";
+    const UiRect box{0, 0, 420, 100000};
+    TextLayoutResult r = layoutText(dejavu(), text, 20, box, TextAlign::UpperLeft, true);
+    for (float w : r.lineWidths) EXPECT_LE(w, box.w);
+    std::size_t letters = 0;
+    for (char c : text) letters += c != ' ';
+    std::size_t placed = 0;
+    for (const PlacedGlyph& g : r.glyphs) placed += g.codepoint != ' ';
+    EXPECT_EQ(placed, letters);
+    EXPECT_GT(r.lineWidths.size(), 100u);
+}
+
 TEST(UiText, BestFitShrinksLongTextToItsBox) {
     UiContext u("");
     GameObject& o = u.ctx.world().createObject("T");
