@@ -13,6 +13,7 @@
 #include "platform/render/WindowRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "gameplay/LevelReport.h"
+#include "gameplay/RideKeeper.h"
 #include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
@@ -46,6 +47,8 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
     RidingReport::install(engine);
     // The report's "level" section (phase, clock, stars, coins, panel, lives, settings written).
     LevelReport::install(engine);
+    // Best rides, split times and the ghost (the report's "ride" section).
+    RideKeeper::install(engine);
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";
