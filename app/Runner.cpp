@@ -7,7 +7,9 @@
 #include "LevelChoice.h"
 #include "Replay.h"
 #include "backends.h"
+#include "gameplay/BestRide.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -26,6 +28,15 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
+    if (options_.watch > 0) {
+        // A kept best ride is an ordinary replay.
+        std::string file = bestride::path(dataDirectory(options_), options_.watch);
+        if (!vt::durable::exists(file)) {
+            error = "vantrel: no best ride of level " + std::to_string(options_.watch) + " is kept ('" + file + "')";
+            return false;
+        }
+        options_.replay = file;
+    }
     if (!applyReplayOptions(options_, error)) return false;
     vt::EngineConfig cfg;
     cfg.contentDir = options_.contentDir;
