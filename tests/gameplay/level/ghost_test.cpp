@@ -7,11 +7,14 @@
 #include <fstream>
 
 #include "LevelTestSupport.h"
+#include "frontend/MainMenu.h"
 #include "gameplay/BestRide.h"
 #include "gameplay/RideKeeper.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
 
 namespace vt::test {
@@ -259,6 +262,40 @@ TEST(Splits, EachSignalAgainstTheBestRide) {
     EXPECT_EQ(kept->splits, bestSplits) << "a slower ride keeps the best";
     EXPECT_TRUE(b.ctx.log().contains("RIDE: signal 2 at"));
     fs::remove(stored);
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+TEST(GhostSwitch, TheSettingsPanelButtonTurnsGhostsOnAndOff) {
+    SceneTestContext ctx;
+    ASSERT_EQ(ctx.loadScene("MainMenu"), "");
+    ctx.runFrames(2);
+    GameObject* canvas = ctx.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    Transform* box = canvas->transform().find("settingPanel/Box");  // the panel is closed: inactive
+    ASSERT_NE(box, nullptr);
+    MainMenu::instance->MainMenuButtons("setting");
+    ctx.runFrames(2);
+    GameObject* button = &box->find("Ghost")->gameObject();
+    auto* store = ctx.engine().service<SettingsStore>();
+    auto* label = box->find("Ghost/Label")->gameObject().getComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "GHOST: OFF");
+    EXPECT_EQ(store->getInt(RideKeeper::kGhostsKey), 0) << "off until turned on";
+    struct Step {
+        int stored;
+        const char* text;
+    } steps[] = {{1, "GHOST: ON"}, {0, "GHOST: OFF"}, {1, "GHOST: ON"}};
+    for (const Step& s : steps) {
+        button->getComponent<Button>()->click();
+        ctx.runFrames(1);
+        EXPECT_EQ(store->getInt(RideKeeper::kGhostsKey), s.stored);
+        EXPECT_EQ(label->text, s.text);
+    }
 }
 
 }  // namespace
