@@ -9,6 +9,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
 
 void RideKeeper::install(vt::Engine& engine) {
@@ -58,7 +61,10 @@ void RideKeeper::beginAttempt() {
     }
     if (best_) previousBest_ = best_->time;
     auto* store = engine_.service<vt::SettingsStore>();
-    ghostWanted_ = store && store->getInt(kGhostsKey) == 1 && best_ && best_->bike == ride_.bike;
+    showTimes_ = store && store->getInt(kGhostsKey) == 1;
+    ghostWanted_ = showTimes_ && best_ && best_->bike == ride_.bike;
+    splitText_ = {};
+    splitHideAt_ = -1;
 }
 
 std::vector<vt::MeshRenderer*> RideKeeper::drawnParts() const {
@@ -101,6 +107,78 @@ void RideKeeper::render() {
     }
     if (ghostWanted_ && ghostParts_.empty()) buildGhost();
     moveGhost();
+    if (splitHideAt_ >= 0 && now >= splitHideAt_) {
+        splitHideAt_ = -1;
+        if (vt::GameObject* o = splitText_.get()) o->setActive(false);
+    }
+}
+
+namespace {
+
+std::string clockText(double seconds) {
+    char b[32];
+    int m = static_cast<int>(seconds / 60);
+    std::snprintf(b, sizeof b, "%d:%05.2f", m, seconds - m * 60);
+    return b;
+}
+
+std::string diffText(double d) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%+.2f", d);
+    return b;
+}
+
+const vt::Color kAhead{0.37f, 0.88f, 0.48f, 1};
+const vt::Color kBehind{1.0f, 0.35f, 0.31f, 1};
+
+// A line of text in the HUD's style (white, drop shadow, centred).
+vt::Text& addLine(vt::World& world, vt::GameObject& parent, const std::string& name, const std::string& anchor,
+                  vt::Vec2 pos, vt::Vec2 size, float fontSize) {
+    vt::GameObject& o = world.createObject(name, &parent);
+    auto& rt = o.addComponent<vt::RectTransform>();
+    rt.anchor = anchor;
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = size;
+    auto& t = o.addComponent<vt::Text>();
+    t.fontSize = fontSize;
+    t.shadowColor = {0, 0, 0, 0.6f};
+    return t;
+}
+
+}  // namespace
+
+void RideKeeper::showSplit(const Split& s) {
+    if (!showTimes_) return;
+    vt::Text* t = splitText_.get() ? splitText_->getComponent<vt::Text>() : nullptr;
+    if (!t) {
+        // A canvas of its own: a signal may be passed while the countdown still hides the HUD.
+        vt::GameObject& canvas = engine_.world().createObject("Split Canvas");
+        canvas.addComponent<vt::Canvas>().sortingOrder = 5;
+        t = &addLine(engine_.world(), canvas, "Split", "top", {0, 140}, {460, 50}, 36);
+        splitText_ = &t->gameObject();
+    }
+    t->text = clockText(s.time) + (s.diff ? "   " + diffText(*s.diff) : "");
+    t->color = !s.diff ? vt::Color{1, 1, 1, 1} : (*s.diff <= 0 ? kAhead : kBehind);
+    splitText_->setActive(true);
+    splitHideAt_ = engine_.time().time() + kSplitSeconds;
+}
+
+void RideKeeper::showResult() {
+    GamePlayDesign* level = GamePlayDesign::Instance();
+    vt::GameObject* panel = level ? level->LevelCompletePanel.get() : nullptr;
+    if (!showTimes_ || !panel) return;
+    std::string line = clockText(ride_.time);
+    vt::Color color{1, 1, 1, 1};
+    if (newBest_) {
+        line += previousBest_ ? "   " + diffText(ride_.time - *previousBest_) + "   new best" : "   new best";
+        color = kAhead;
+    } else if (previousBest_) {
+        line += "   " + diffText(ride_.time - *previousBest_) + "   best " + clockText(*previousBest_);
+        color = kBehind;
+    }
+    vt::Text& t = addLine(engine_.world(), *panel, "Best Time", "top", {0, 40}, {700, 48}, 34);
+    t.text = line;
+    t.color = color;
 }
 
 void RideKeeper::recordFrame() {
@@ -121,6 +199,7 @@ void RideKeeper::takeSplit(double now) {
     if (best_ && i < best_->splits.size()) s.diff = s.time - best_->splits[i];
     ride_.splits.push_back(s.time);
     splits_.push_back(s);
+    showSplit(s);
     char line[96];
     if (s.diff)
         std::snprintf(line, sizeof line, "RIDE: signal %zu at %.2f s (%+.2f s against the best)", i + 1, s.time,
@@ -135,6 +214,7 @@ void RideKeeper::finish(double now) {
     if (goTime_ < 0) return;
     ride_.time = now - goTime_;
     newBest_ = !previousBest_ || ride_.time < *previousBest_;
+    showResult();
     if (!newBest_) return;
     std::string dir = dataDir();
     if (dir.empty()) return;

@@ -6,7 +6,9 @@
 // the stored best replaces it (BestRide.h). Passing a signal post takes a split time and compares
 // it with the best ride's split at the same post.
 //
-// With the "ghosts" setting on (1), an attempt at a level with a stored best ride of the same
+// With the "ghosts" setting on (1), each split shows in the HUD for a moment (green ahead of the
+// best, red behind), the complete panel gets a line with the time against the best ("new best"
+// when it is one), and an attempt at a level with a stored best ride of the same
 // bike shows that ride as see-through copies of the bike's drawn parts, frame for frame in step
 // with this attempt (both start at the scene's first frame, so both countdowns match). The copies
 // carry renderers only: no bodies, colliders or triggers, so the player's ride cannot feel them.
@@ -35,6 +37,7 @@ class RideKeeper : public vt::EngineSystem {
 public:
     static constexpr const char* kGhostsKey = "ghosts";
     static constexpr float kGhostAlpha = 0.35f;
+    static constexpr double kSplitSeconds = 2.5;  // how long a split stays in the HUD
 
     explicit RideKeeper(vt::Engine& engine) : engine_(engine) {}
     // Provides the keeper and its "ride" report section.
@@ -58,6 +61,8 @@ private:
     void recordFrame();
     void takeSplit(double now);
     void finish(double now);
+    void showSplit(const Split& s);
+    void showResult();
     void buildGhost();
     void moveGhost();
     std::vector<vt::MeshRenderer*> drawnParts() const;
@@ -78,4 +83,7 @@ private:
     std::optional<double> previousBest_;
     std::vector<vt::Ref<vt::GameObject>> ghostParts_;
     bool ghostWanted_ = false;
+    bool showTimes_ = false;  // the setting is on: splits in the HUD, the best on the results
+    vt::Ref<vt::GameObject> splitText_;
+    double splitHideAt_ = -1;
 };

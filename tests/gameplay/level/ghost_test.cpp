@@ -239,15 +239,30 @@ TEST(Splits, EachSignalAgainstTheBestRide) {
         for (const auto& sp : splits) EXPECT_FALSE(sp.diff) << "no best ride to compare with";
         EXPECT_LT(splits[0].time, splits[1].time);
         bestSplits = {splits[0].time, splits[1].time};
+        EXPECT_EQ(a.ctx.find("Split"), nullptr) << "with the setting off the HUD shows no splits";
         fs::copy_file(bestride::path(a.ctx.dataDir(), 3), stored, fs::copy_options::overwrite_existing);
     }
     // The same ride, but the throttle opens a second later: behind at both posts.
     LevelScene b;
     putBest(b, stored, 3);
+    ghostsOn(b);
     ASSERT_EQ(b.load({3, 0, 3}, "two_signals.json"), "");
     b.in->keyDown(Key::UpArrow, 60);
+    ASSERT_TRUE(b.ctx.runUntil([&] { return keeper(b).splits().size() == 1; }, 30));
+    Text* shown = b.ctx.component<Text>("Split");
+    ASSERT_NE(shown, nullptr) << "the split shows in the HUD";
+    EXPECT_NE(shown->text.find("+"), std::string::npos) << shown->text;
+    EXPECT_GT(shown->color.r, shown->color.g) << "red: behind";
+    ASSERT_TRUE(b.ctx.runUntil([&] { return keeper(b).splits().size() == 2; }, 30));
+    b.ctx.runSeconds(RideKeeper::kSplitSeconds + 0.1);
+    EXPECT_EQ(b.ctx.find("Split"), nullptr) << "only for a moment";
     ASSERT_TRUE(b.ctx.runUntil([&] { return b.level().completed(); }, 30));
-    b.ctx.runFrames(1);
+    b.ctx.runSeconds(4.5);
+    ASSERT_EQ(b.panel(), "complete");
+    Text* result = b.ctx.component<Text>("Best Time");
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result->text.find("best"), std::string::npos) << result->text;
+    EXPECT_EQ(result->text.find("new best"), std::string::npos) << result->text;
     const auto& splits = keeper(b).splits();
     ASSERT_EQ(splits.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
