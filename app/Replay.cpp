@@ -5,6 +5,7 @@
 #include "ReplayFile.h"
 #include "Runner.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/services/AdOverlayHost.h"
 #include "platform/scene/SceneManager.h"
 
 namespace app {
@@ -57,6 +58,8 @@ bool applyReplayOptions(Options& options, std::string& error) {
     options.seed = h.seed;
     options.level = h.level;
     options.bike = h.bike;
+    // Ads suspend the game: the ride repeats only with the ads behaving as they did.
+    if (!h.ads.empty()) options.ads = h.ads;
     return true;
 }
 
@@ -86,6 +89,8 @@ bool attachReplay(Runner& runner, std::string& error) {
         h.seed = o.seed;
         h.level = o.level;
         h.bike = o.bike;
+        if (auto* ads = engine.service<vt::AdOverlayHost>())
+            h.ads = (o.ads.empty() ? "" : o.ads + ",") + "autoclose=" + (ads->autoClose() ? "on" : "off");
         auto rec = std::make_shared<Recorder>();
         if (!rec->writer.open(o.record, h, error)) {
             error = "vantrel: " + error;

@@ -26,6 +26,10 @@ std::optional<std::string> readHeader(const Json& j, ReplayHeader& h) {
         if (!j[key].is_number_integer()) return std::string("header: ") + key + ": expected an int";
         *slot = j[key].get<int>();
     }
+    if (j.contains("ads")) {
+        if (!j["ads"].is_string()) return std::string("header: ads: expected an --ads SPEC");
+        h.ads = j["ads"].get<std::string>();
+    }
     return {};
 }
 
@@ -97,6 +101,7 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     failed_ = false;
     Json h = {{"replay", "vantrel"}, {"version", kVersion},   {"scene", header.scene},
               {"seed", header.seed}, {"level", header.level}, {"bike", header.bike}};
+    if (!header.ads.empty()) h["ads"] = header.ads;
     std::string text = h.dump() + "\n";
     if (std::fputs(text.c_str(), file_) < 0) failed_ = true;
     return true;

@@ -763,7 +763,925 @@ def level16():
     return c
 
 
-LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16]
+def level17():
+    c = Course(17, "the dry dock: a ferry, a crane's lift and a mine field on the quay", "harbour")
+    c.flat(100)
+    c.star(50, 1.0)                      # star 1
+    quay = c.ferry(length=44.6, speed=6)
+    c.place(PIECES + "geyser", "Geyser", quay + 22, -0.4, -2.8, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(5, 1.2, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.star_at(c.x + 13, 5.5)             # star 2: over the mine field
+    c.flat(40)
+    c.landing(c.x - 16, 10, 1.4)
+    c.flat(20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(32, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 16, 3, group="Zones")
+    c.star_at(x + 16, 9.0)               # star 3: at the top of the crane's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(50)
+    c.signal_light(c.x - 20)
+    c.loose_bridge(5, water=True)
+    c.flat(40)
+    c.flat(30)
+    c.bumps(50, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level18():
+    c = Course(18, "the breakwater: three water jumps, each wider", "harbour")
+    c.prop("watcher", 20, -5)
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2), water=True)
+    c.flat(40)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6), water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.star_at(mid, 6.0)                  # star 2: over the second jump
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(4, water=True)
+    c.flat(30)
+    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 9.5)                  # star 3: high over the widest jump: boost
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed", c.x - 20, c.y, group="Huts")
+    c.flat(30)
+    c.bumps(60, 1.2, 4)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level19():
+    c = Course(19, "the city: ramps between the blocks, a checkpoint at every corner", "city")
+    c.flat(70)
+    c.star(40, 1.0)                      # star 1
+    c.table(c.x, 40, 3.0)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.slope(30, 5).flat(30)
+    mid = c.jump_gap(14)
+    c.star_at(mid, c.y + 5.0)            # star 2: between the rooftops
+    c.flat(20)
+    c.slope(30, -5)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.table(c.x, 36, 2.6)
+    c.flat(30)
+    c.table(c.x, 50, 2.2)
+    c.star(c.x - 25, 2.2 + 0.9)          # star 3: on the second block, slowly
+    c.flat(40)
+    c.signal_light(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 12)
+    c.flat(50)
+    c.slope(30, 4).flat(30)
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -4)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level20():
+    c = Course(20, "the underpass: pipes, a push-back zone and a leap over it", "city")
+    c.flat(90)
+    c.place(TRACK + "pipe", "Underpass", 60, 1.6, group="Zones")
+    c.star(60, 1.0)                      # star 1: in the underpass
+    c.signal(100)
+    c.flat(40)
+    c.kicker(6, 1.6)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Push Back", c.x - 32, c.ground_at(c.x - 32) + 2, group="Zones")
+    c.star_at(c.x - 32, 7.0)             # star 2: over the push-back zone
+    c.landing(c.x - 22, 10, 1.6)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.loose_bridge(5)
+    c.flat(40)
+    c.place(TRACK + "pipe", "Underpass 2", c.x - 20, c.ground_at(c.x - 20) + 1.6, group="Zones")
+    c.slope(40, 6)
+    c.flat(20)
+    mid = c.jump_gap(12)
+    c.star_at(mid, c.y + 4.5)            # star 3: over the high gap
+    c.flat(20).slope(40, -6)
+    c.flat(40)
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[40, 1.0, 1], group="Ramps")
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level21():
+    c = Course(21, "the stairs: three steps up, a leap down from the top", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(3):
+        c.slope(16, 2.0).flat(24)
+    c.signal(c.x - 10)
+    c.star(c.x - 4, 1.0)                 # star 2: on the top step
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(20)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.table(c.x, 44, 2.4)
+    c.star(c.x + 22, 2.4 + 0.9)          # star 3: on the last block, slowly
+    c.flat(60)
+    c.bumps(50, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level22():
+    c = Course(22, "the long bridge: loose planks over a deep pit, a lift zone half way", "city")
+    c.flat(80)
+    c.star(60, 1.0)                      # star 1
+    c.signal(70)
+    x = c.x
+    c.loose_bridge(10)
+    c.star(x + 15, 1.0)                  # star 2: half way over the bridge
+    c.flat(40)
+    c.kicker(6, 1.6)
+    c.flat(9)
+    x = c.x
+    c.gap(28)
+    c.place(PIECES + "fan", "Lift", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 14, 8.5)               # star 3: in the lift zone over the pit
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.signal_light(c.x - 10)
+    c.bumps(60, 1.2, 4)
+    c.flat(40)
+    c.slope(30, 3).flat(40)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level23():
+    c = Course(23, "the canal: a ferry, a row of sheds and a jump over the lock", "city")
+    c.flat(100)
+    c.star(70, 1.0)                      # star 1
+    quay = c.ferry(length=36.6, speed=5)
+    c.star_at(quay + 20, 1.0)            # star 2: on board
+    c.flat(50)
+    c.signal(c.x - 40)
+    c.place(PIECES + "hut", "Shed 1", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed 2", c.x - 20, c.y, group="Huts")
+    c.flat(40)
+    c.place(PIECES + "hut", "Shed 3", c.x - 20, c.y, group="Huts")
+    c.flat(20)
+    mid = c.jump_gap(18, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.5)                  # star 3: high over the lock
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level24():
+    c = Course(24, "mine alley: short hops over mine after mine", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(4):
+        c.kicker(3.5, 0.8, "Hop %d" % (i + 1))
+        c.mine(c.x + 7).mine(c.x + 10)
+        c.flat(34)
+        if i == 1:
+            c.signal(c.x - 8)
+    c.star_at(c.x - 26, 4.0)             # star 2: over the last hop's mines
+    c.flat(30)
+    c.signal_light(c.x - 10)
+    c.slope(30, 4).flat(20)
+    c.mine(c.x - 6)
+    c.kicker(4, 1.0, "Hop from the step")
+    c.flat(30)
+    c.star_at(c.x - 14, c.y + 5.0)       # star 3: over the step's far mines
+    c.mine(c.x - 16).mine(c.x - 12)
+    c.slope(30, -4)
+    c.flat(60)
+    c.bumps(40, 0.8, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level25():
+    c = Course(25, "the rooftops: up the fire escape, three gaps between roofs, down the ramp", "city")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(50, 8).flat(30)
+    c.signal(c.x - 10)
+    for i, w in enumerate((8, 11, 14)):
+        mid = c.jump_gap(w, kick=(4, 1.0), land=(8, 1.2))
+        if i == 1:
+            c.star_at(mid, c.y + 4.5)    # star 2: over the middle gap
+        c.flat(20)
+    c.signal(c.x - 10)
+    c.loose_bridge(4, floor=-12)
+    c.flat(30)
+    c.slope(50, -8)
+    c.flat(40)
+    c.table(c.x, 40, 2.4)
+    c.star(c.x + 20, 2.4 + 0.9)          # star 3: on the last roof's table, slowly
+    c.flat(60)
+    c.finish()
+    return c
+
+
+def level26():
+    c = Course(26, "the tunnels: pipes over rollers, push-back zones to leap", "city")
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[40, 0.8, 1], group="Ramps")
+    c.flat(60)
+    c.place(TRACK + "pipe", "Tunnel 1", c.x - 10, 1.6, group="Zones")
+    c.signal(c.x - 30)
+    c.kicker(5, 1.4)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Push Back 1", c.x - 33, 2, group="Zones")
+    c.landing(c.x - 22, 10, 1.6)
+    c.flat(40)
+    c.place(TRACK + "pipe", "Tunnel 2", c.x - 20, 1.6, group="Zones")
+    c.star(c.x - 20, 1.0)                # star 2: in the second tunnel
+    c.signal(c.x - 5)
+    c.kicker(6, 1.8)
+    c.flat(60)
+    c.place(TRACK + "fan2", "Push Back 2", c.x - 40, 2, group="Zones")
+    c.star_at(c.x - 40, 8.5)             # star 3: high over the second push-back zone
+    c.landing(c.x - 28, 12, 2.0)
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level27():
+    c = Course(27, "the canal lift: a ferry, then a water jump carried by a lift zone", "city")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=48.6, speed=7)
+    c.place(PIECES + "geyser", "Geyser", quay + 24, -0.4, -2.8, group="Props")
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(34, water=True)
+    c.place(PIECES + "fan", "Lift", x + 17, 3, group="Zones")
+    c.star_at(x + 17, 9.0)               # star 2: at the top of the lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(5, water=True)
+    c.star(c.x - 4, 1.0)                 # star 3: at the end of the loose planks
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level28():
+    c = Course(28, "the city's end: steps, a rooftop gap, mines, a canal", "city")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    for i in range(2):
+        c.slope(16, 2.5).flat(20)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: high over the rooftop gap
+    c.flat(20)
+    c.slope(40, -5)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 20)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 3: over the canal
+    c.flat(40)
+    c.place(PIECES + "hut", "Kiosk", c.x - 20, c.y, group="Huts")
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level29():
+    c = Course(29, "the desert: dunes, a dry gully and a long sand jump", "desert")
+    c.prop("watcher", 20, -5)
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.bumps(90, 2.0, 4)                  # dunes
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(30, -4).flat(20).slope(30, 4)   # the gully
+    c.flat(30)
+    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0))
+    c.star_at(mid, 8.5)                  # star 2: high over the sand jump
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.place(PIECES + "hill", "Dune", c.x, c.y, scale=[40, 5.0, 1], group="Ramps")
+    c.star(c.x + 20, 5.0 + 1.0)          # star 3: on the big dune's crest
+    c.flat(60)
+    c.bumps(60, 1.5, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level30():
+    c = Course(30, "the mesa: up a long ramp, mines on top, a leap off the edge", "desert")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(60, 10).flat(40)
+    c.signal(c.x - 20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.star_at(c.x + 12, c.y + 4.5)       # star 2: over the mesa's mines
+    c.flat(50)
+    c.loose_bridge(5, floor=-14)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(14, floor=-14)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(60, -10)
+    c.flat(40)
+    c.table(c.x, 44, 2.6)
+    c.star(c.x + 22, 2.6 + 0.9)          # star 3: on the rock table, slowly
+    c.flat(60)
+    c.bumps(60, 1.4, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level31():
+    c = Course(31, "the canyon: a descent, a bridge of loose rock and a climb out", "desert")
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    c.slope(50, -8).flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(8, floor=-6)
+    c.star(c.x - 12, 1.0)                # star 2: on the loose rock
+    c.flat(30)
+    c.kicker(5, 1.4)
+    c.mine(c.x + 10).mine(c.x + 14).mine(c.x + 18)
+    c.flat(40)
+    c.landing(c.x - 14, 10, 1.6)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.slope(60, 8).flat(30)
+    mid = c.jump_gap(18, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 3: high over the canyon's rim gap
+    c.flat(40)
+    c.bumps(50, 1.2, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level32():
+    c = Course(32, "the oasis: water jumps between palms, a geyser to time", "desert")
+    c.prop("windmill", 30, -15)
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    mid = c.jump_gap(14, water=True)
+    c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.bumps(60, 1.6, 3)
+    c.flat(30)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 8.5)                  # star 2: high over the wide water
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(5, water=True)
+    c.flat(30)
+    c.table(c.x, 40, 2.4)
+    c.star(c.x + 20, 2.4 + 0.9)          # star 3: on the palm terrace, slowly
+    c.flat(50)
+    c.bumps(40, 1.0, 2)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level33():
+    c = Course(33, "the quarry: huts on ledges, gaps between them", "desert")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.slope(30, 4).flat(30)
+    c.place(PIECES + "hut", "Hut 1", c.x - 20, c.y, group="Huts")
+    c.signal(c.x - 5)
+    mid = c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(30)
+    c.place(PIECES + "hut", "Hut 2", c.x - 20, c.y, group="Huts")
+    c.slope(30, 4).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: over the upper ledge's gap
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.slope(50, -8)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11)
+    c.star_at(c.x + 10, 5.0)             # star 3: over the mines at the quarry floor
+    c.flat(50)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level34():
+    c = Course(34, "the salt flat: a long fast run to a huge jump through a lift zone", "desert")
+    c.flat(120)
+    c.star(80, 1.0)                      # star 1
+    c.signal(110)
+    c.kicker(6, 2.0)
+    c.flat(9)
+    x = c.x
+    c.gap(40)
+    c.place(PIECES + "fan", "Thermal", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Thermal 2", x + 26, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 20, 10.0)              # star 2: at the top of the thermals
+    c.landing(c.x, 14, 2.4)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.mine(c.x + 14).mine(c.x + 17)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.flat(40)
+    c.loose_bridge(6)
+    c.star(c.x - 9, 1.0)                 # star 3: at the end of the loose salt crust
+    c.flat(40)
+    c.bumps(60, 1.2, 4)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level35():
+    c = Course(35, "the dune sea: rolling dunes, mines in the hollows", "desert")
+    c.flat(60)
+    c.star(40, 1.0)                      # star 1
+    for i in range(3):
+        c.place(PIECES + "hill", "Dune %d" % (i + 1), c.x, c.y, scale=[30, 3.0 + i, 1], group="Ramps")
+        c.flat(30)
+        c.mine(c.x - 6)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.star_at(c.x - 30, 6.5)             # star 2: over the last dune's hollow
+    c.kicker(5, 1.4)
+    c.flat(8)
+    c.gap(18)
+    c.landing(c.x, 10, 1.6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.bumps(80, 2.0, 4)
+    c.flat(30)
+    c.table(c.x, 40, 2.8)
+    c.star(c.x + 20, 2.8 + 0.9)          # star 3: on the rock table, slowly
+    c.flat(60)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level36():
+    c = Course(36, "the dry river: a ferry on the last pool, then the falls", "desert")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=40.6, speed=6)
+    c.star_at(quay + 22, 1.0)            # star 2: on board
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(40, -6).flat(20)
+    c.mine(c.x - 8)
+    c.kicker(4, 1.0, "Kicker at the falls")
+    c.flat(8)
+    c.gap(12, water=True)
+    c.landing(c.x, 8, 1.2)
+    c.flat(30)
+    c.slope(40, 6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0))
+    c.star_at(mid, c.y + 8.5)            # star 3: high over the last gap
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level37():
+    c = Course(37, "the old mine: loose planks, huts and mine carts' lift", "desert")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.loose_bridge(4)
+    c.flat(30)
+    c.place(PIECES + "hut", "Mine Hut", c.x - 15, c.y, group="Huts")
+    c.signal(c.x - 5)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30)
+    c.place(PIECES + "fan", "Shaft Lift", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 15, 9.0)               # star 2: at the top of the shaft's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.star_at(c.x + 11, 5.0)             # star 3: over the mines
+    c.flat(50)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level38():
+    c = Course(38, "the desert's end: every hazard of the sand, one after another", "desert")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.bumps(60, 2.0, 3)
+    c.flat(20)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 2: high over the water
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(6, floor=-8)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 10)
+    c.slope(40, 6).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.flat(20)
+    c.place(PIECES + "hill", "Crest", c.x, c.y, scale=[34, 3.5, 1], group="Ramps")
+    c.star(c.x + 17, 3.5 + 1.0)          # star 3: on the crest, slowly
+    c.flat(30)
+    c.slope(40, -6)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level39():
+    c = Course(39, "the ruins: broken stairs and fallen columns", "ruins")
+    c.prop("spinner", 15, -5)
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    for i in range(3):
+        c.slope(14, 2.0).flat(12)
+        c.gap(5 + 2 * i)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.star(c.x - 4, 1.0)                 # star 2: on the top step
+    c.kicker(5, 1.2)
+    c.flat(8)
+    c.gap(16, floor=-10)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.place(PIECES + "hut", "Ruined Hut", c.x - 10, c.y, group="Huts")
+    c.flat(20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.star_at(c.x + 11, 5.0)             # star 3: over the mines
+    c.flat(50)
+    c.bumps(50, 1.2, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level40():
+    c = Course(40, "the aqueduct: loose stones over the arches, water far below", "ruins")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.slope(40, 6).flat(20)
+    c.signal(c.x - 10)
+    for i in range(3):
+        c.loose_bridge(4, floor=-10)
+        c.flat(14)
+    c.star(c.x - 20, 1.0)                # star 2: on the last arch
+    c.kicker(5, 1.4)
+    c.flat(8)
+    c.gap(20, floor=-10)
+    c.landing(c.x, 10, 1.6)
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(18, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 7.5)                  # star 3: over the old pool
+    c.flat(40)
+    c.bumps(40, 1.0, 2)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level41():
+    c = Course(41, "the temple: a lift zone in the nave, mines at the altar", "ruins")
+    c.flat(80)
+    c.star(50, 1.0)                      # star 1
+    c.table(c.x, 40, 3.0)
+    c.flat(70)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(34, floor=-8)
+    c.place(PIECES + "fan", "Nave Lift", x + 17, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 17, 9.5)               # star 2: high in the nave
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.kicker(4, 1.0, "Kicker over the altar")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14).mine(c.x + 17)
+    c.flat(50)
+    c.signal(c.x - 20)
+    c.place(PIECES + "hill", "Mound", c.x, c.y, scale=[34, 4.0, 1], group="Ramps")
+    c.star(c.x + 17, 4.0 + 1.0)          # star 3: on the mound, slowly
+    c.flat(60)
+    c.loose_bridge(5)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level42():
+    c = Course(42, "the fortress: walls to leap, a ferry across the moat", "ruins")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=36.6, speed=5)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.slope(30, 5).flat(20)
+    mid = c.jump_gap(14)
+    c.star_at(mid, c.y + 5.0)            # star 2: over the wall's gap
+    c.flat(20)
+    c.place(PIECES + "hut", "Guard Hut", c.x - 12, c.y, group="Huts")
+    c.slope(30, -5)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.star_at(mid, 8.0)                  # star 3: over the outer moat
+    c.flat(40)
+    c.bumps(40, 1.0, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level43():
+    c = Course(43, "the ruins' end: steps, arches, the nave and the moat in one", "ruins")
+    c.flat(60)
+    c.star(45, 1.0)                      # star 1
+    for i in range(2):
+        c.slope(14, 2.5).flat(12)
+        c.gap(7)
+        c.flat(14)
+    c.signal(c.x - 8)
+    c.loose_bridge(5, floor=-10)
+    c.flat(20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, floor=-10)
+    c.place(PIECES + "fan", "Lift", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 15, c.ground_at(x - 1) + 9.0)   # star 2: high over the arch's gap
+    c.landing(c.x, 12, 2.0)
+    c.flat(20)
+    c.slope(40, -5)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 8.5)                  # star 3: high over the moat
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level44():
+    c = Course(44, "the night yard: gaps in the dark, mines on every landing", "night")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.signal(65)
+    for i, w in enumerate((12, 16, 20)):
+        mid = c.jump_gap(w, kick=(5, 1.2 + 0.2 * i), land=(10, 1.6))
+        if i == 1:
+            c.star_at(mid, 6.5)          # star 2: over the middle gap
+        c.mine(c.x + 10)
+        c.kicker(3, 0.6, "Hop %d" % (i + 1))
+        c.flat(30)
+    c.signal(c.x - 10)
+    c.loose_bridge(6)
+    c.flat(30)
+    c.table(c.x, 40, 2.6)
+    c.star(c.x + 20, 2.6 + 0.9)          # star 3: on the container, slowly
+    c.flat(60)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.bumps(40, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level45():
+    c = Course(45, "the power station: lift zones over pits, push-back at the gates", "night")
+    c.flat(80)
+    c.star(50, 1.0)                      # star 1
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30)
+    c.place(PIECES + "fan", "Cooling Fan", x + 15, c.ground_at(x - 1) + 3, group="Zones")
+    c.landing(c.x, 12, 2.0)
+    c.flat(30)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.6)
+    c.flat(50)
+    c.place(TRACK + "fan2", "Gate", c.x - 36, 2, group="Zones")
+    c.star_at(c.x - 36, 7.0)             # star 2: over the gate's push-back zone
+    c.landing(c.x - 24, 12, 1.8)
+    c.flat(20)
+    c.signal(c.x - 10)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(36)
+    c.place(PIECES + "fan", "Cooling Fan 2", x + 12, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Cooling Fan 3", x + 24, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 18, 10.0)              # star 3: at the top of the twin fans
+    c.landing(c.x, 12, 2.2)
+    c.flat(40)
+    c.bumps(50, 1.0, 3)
+    c.flat(40)
+    c.slope(30, 3).flat(30)
+    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.flat(20).slope(30, -3)
+    c.flat(30)
+    c.bumps(40, 1.0, 3)
+    c.flat(30)
+    c.finish()
+    return c
+
+
+def level46():
+    c = Course(46, "the night harbour: two ferries and a crane's lift between them", "night")
+    c.flat(100)
+    c.star(60, 1.0)                      # star 1
+    quay = c.ferry(length=40.6, speed=6)
+    c.star_at(quay + 24, 1.0)            # star 2: on board
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.kicker(6, 1.8)
+    c.flat(9)
+    x = c.x
+    c.gap(30, water=True)
+    c.place(PIECES + "fan", "Crane Lift", x + 15, 3, group="Zones")
+    c.star_at(x + 15, 9.0)               # star 3: at the top of the crane's lift
+    c.landing(c.x, 12, 2.0)
+    c.flat(40)
+    c.signal(c.x - 20)
+    c.loose_bridge(6, water=True)
+    c.flat(40)
+    c.bumps(50, 1.2, 3)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+def level47():
+    c = Course(47, "the night heights: up to the roofs, loose planks and gaps up there", "night")
+    c.flat(70)
+    c.star(45, 1.0)                      # star 1
+    c.slope(50, 10).flat(30)
+    c.signal(c.x - 10)
+    for w in (10, 14):
+        c.jump_gap(w, kick=(4, 1.0), land=(8, 1.2))
+        c.flat(20)
+    c.loose_bridge(6, floor=-14)
+    c.star(c.x - 9, 1.0)                 # star 2: at the end of the high planks
+    c.flat(20)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8))
+    c.star_at(mid, c.y + 7.5)            # star 3: high over the last roof gap
+    c.flat(20)
+    c.slope(60, -10)
+    c.flat(40)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(50)
+    c.finish()
+    return c
+
+
+def level48():
+    c = Course(48, "the last ride: every hazard, all the way to the final jump", "night")
+    c.flat(70)
+    c.star(50, 1.0)                      # star 1
+    c.loose_bridge(5)
+    c.flat(20)
+    c.kicker(4, 1.0, "Kicker over the mines")
+    c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
+    c.flat(40)
+    c.signal(c.x - 10)
+    c.place(PIECES + "hut", "Last Hut", c.x + 10, c.y, group="Huts")
+    c.flat(40)
+    c.slope(40, 6).flat(20)
+    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
+    c.star_at(mid, c.y + 6.0)            # star 2: over the high gap
+    c.flat(20)
+    c.slope(40, -6)
+    c.flat(30)
+    c.signal(c.x - 10)
+    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    c.flat(20)
+    c.kicker(6, 2.0)
+    c.flat(9)
+    x = c.x
+    c.gap(40)
+    c.place(PIECES + "fan", "Final Lift", x + 14, c.ground_at(x - 1) + 3, group="Zones")
+    c.place(PIECES + "fan", "Final Lift 2", x + 26, c.ground_at(x - 1) + 3, group="Zones")
+    c.star_at(x + 20, 10.0)              # star 3: at the top of the final jump
+    c.landing(c.x, 14, 2.4)
+    c.flat(40)
+    c.finish()
+    return c
+
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09, level10, level11, level12, level13, level14, level15, level16, level17, level18, level19, level20, level21, level22, level23, level24, level25, level26, level27, level28, level29, level30, level31, level32, level33, level34, level35, level36, level37, level38, level39, level40, level41, level42, level43, level44, level45, level46, level47, level48]
 
 
 def preview_scene(level, trace):

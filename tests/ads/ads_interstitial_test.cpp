@@ -133,17 +133,30 @@ TEST(Interstitial, TheGameBehindNeitherAdvancesNorTakesInput) {
     EXPECT_EQ(clicks, 1) << "the button works again";
 }
 
-TEST(Interstitial, WithoutAutoCloseItWaitsForThePlayer) {
-    AdsScene s("", 0, /*headless=*/false);
-    s.run(0.6);
-    s.ads().ShowInterstitail();
-    s.run(10);
-    EXPECT_EQ(s.host().overlayKind(), AdOverlayKind::Interstitial);
-    auto* close = overlayPart(s, "Close")->getComponent<Button>();
-    close->click();
-    s.ctx().runFrames(2);
-    EXPECT_FALSE(s.host().overlayBusy());
-    EXPECT_EQ(s.host().stats().interstitialsClosed, 1);
+TEST(Interstitial, WithoutAutoCloseItWaitsForThePlayersClose) {
+    // Each way a player closes it: a tap on the close control, the back key, keyboard focus.
+    const char* ways[] = {"tap", "back key", "keys"};
+    for (const std::string way : ways) {
+        SCOPED_TRACE(way);
+        AdsScene s("", 0, /*headless=*/false);
+        auto* in = dynamic_cast<ScriptedInput*>(s.engine().service<Input>());
+        s.run(0.6);
+        s.ads().ShowInterstitail();
+        s.run(10);
+        ASSERT_EQ(s.host().overlayKind(), AdOverlayKind::Interstitial) << "still up after ten seconds";
+        if (way == "tap") {
+            overlayPart(s, "Close")->getComponent<Button>()->click();
+        } else if (way == "back key") {
+            in->keyDown(Key::Escape, in->nextFrame()).keyUp(Key::Escape, in->nextFrame() + 1);
+        } else {
+            // The first key shows the focus on the one button there is, Enter presses it.
+            const long long f = in->nextFrame();
+            in->keyDown(Key::Tab, f).keyUp(Key::Tab, f + 1).keyDown(Key::Return, f + 2).keyUp(Key::Return, f + 3);
+        }
+        s.ctx().runFrames(6);
+        EXPECT_FALSE(s.host().overlayBusy());
+        EXPECT_EQ(s.host().stats().interstitialsClosed, 1);
+    }
 }
 
 }  // namespace

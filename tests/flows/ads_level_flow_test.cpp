@@ -3,6 +3,12 @@
 // failure since the last fail interstitial showing one over the frozen level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ReplayFile.h"
 #include "SceneTestContext.h"
 #include "ads/AdsManager.h"
 #include "ads/adInitialize.h"
@@ -10,6 +16,8 @@
 #include "gameplay/GamePlayDesign.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/services/AdOverlayHost.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -42,8 +50,9 @@ TEST(AdsOnALevel, FailWatchTheVideoContinueFinishThenTheThirdFailureShowsAnInter
     auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
     auto& host = *ctx.engine().service<AdOverlayHost>();
     auto& store = *ctx.engine().service<SettingsStore>();
-    // The first scene of the game: the manager and its set-up.
-    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"template": "templates/ads/AdsManager.json"}]})"), "");
+    // The game's first scene sets the ads up; the level is loaded from there.
+    ASSERT_EQ(ctx.loadScene("Splash"), "");
+    ASSERT_FALSE(adInitialize::initializeOnce);
     ASSERT_EQ(ctx.loadScene("scene2"), "");
     ASSERT_NE(AdsManager::Instance(), nullptr);
     ctx.runSeconds(3.6);
@@ -113,6 +122,76 @@ TEST(AdsOnALevel, FailWatchTheVideoContinueFinishThenTheThirdFailureShowsAnInter
     ASSERT_TRUE(ctx.runUntil([&] { return !host.overlayBusy(); }, 10));
     ctx.runFrames(1);
     EXPECT_TRUE(ctx.log().contains("interstitial closed."));
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// The menu's rewarded videos: the free-life request grants a life, the coin video 100 coins.
+TEST(AdsInTheMenu, TheFreeLifeRequestGrantsALifeAndTheCoinVideoCoins) {
+    adInitialize::initializeOnce = true;
+    MainMenu::Currentlives = 3;
+    SceneTestContext ctx;
+    auto& host = *ctx.engine().service<AdOverlayHost>();
+    auto& store = *ctx.engine().service<SettingsStore>();
+    ASSERT_EQ(ctx.loadScene("Splash"), "");
+    ASSERT_TRUE(ctx.runUntil([&] { return ctx.engine().scenes().currentIndex() == 1; }, 15)) << "on to the menu";
+    ctx.runSeconds(1.5);
+    MainMenu* menu = MainMenu::Instance();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ctx.engine().service<VideoAdNetwork>()->isReady());
+    const int coins = store.getInt("coins");
+
+    menu->MainMenuButtons("reward");
+    EXPECT_EQ(store.getInt("GiveLifeinMenu"), 1);
+    ctx.runFrames(1);
+    ASSERT_EQ(host.overlayKind(), AdOverlayKind::RewardedVideo);
+    ASSERT_TRUE(ctx.runUntil([&] { return !host.overlayBusy(); }, 10));
+    ctx.runFrames(1);
+    EXPECT_EQ(MainMenu::Currentlives, 4);
+    EXPECT_EQ(store.getInt("lives"), 4);
+    EXPECT_EQ(store.getInt("GiveLifeinMenu"), 0);
+    EXPECT_EQ(store.getInt("coins"), coins);
+
+    ctx.runSeconds(1.1);  // the next video is ready a second after the last one closed
+    menu->MenuCoinsReward();
+    ASSERT_TRUE(ctx.runUntil([&] { return host.stats().rewardedClosed == 2; }, 10));
+    ctx.runFrames(1);
+    EXPECT_EQ(store.getInt("coins"), coins + 100);
+    EXPECT_EQ(MainMenu::Currentlives, 4);
+}
+
+// A replay brings the ad settings it was recorded with (an ad suspends the game, so the ride only
+// repeats with the same ads), and the recording names them, autoclose included.
+TEST(AdsInReplays, TheReplayCarriesTheAdSettings) {
+    std::string dir = (std::filesystem::temp_directory_path() / "vantrel-ads-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    auto run = [&](const std::string& args) {
+        std::string cmd =
+            std::string(VANTREL_BINARY) + " --headless --data-dir " + dir + " " + args + " >" + dir + "/out.txt 2>&1";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run("--level 1 --frames 240 --ads preview=interstitial,interstitial=1.5 --record " + dir +
+                  "/r.replay --report " + dir + "/rec.json"),
+              0);
+    ASSERT_EQ(run("--replay " + dir + "/r.replay --report " + dir + "/rep.json"), 0);
+    auto read = [&](const std::string& f) {
+        std::ifstream in(dir + "/" + f);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    std::string error;
+    auto replay = app::readReplay(dir + "/r.replay", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header.ads, "preview=interstitial,interstitial=1.5,autoclose=on");
+    nlohmann::json rec = read("rec.json"), rep = read("rep.json");
+    EXPECT_EQ(rep["ads"]["interstitials"]["shown"], 1);
+    EXPECT_EQ(rep["ads"]["interstitials"]["closed"], 1);
+    EXPECT_EQ(rep["riding"]["pose_hash"], rec["riding"]["pose_hash"]);
+    EXPECT_EQ(rep["level"]["timeS"], rec["level"]["timeS"]) << "the level's clock stood still as long";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // with level 2 open and the won coins shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,10 +14,12 @@
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "riding/BodyTrigger.h"
 
 namespace vt::test {
@@ -84,13 +87,28 @@ private:
     std::filesystem::path dir_;
 };
 
-TEST(MenuFlow, SplashMenuLevelOneFinishNextBackToLevelSelection) {
+void rideThroughTheFrontEnd(bool window) {
+    BodyTrigger::finish = false;
     MainMenu::CurrentLevel = 1;
     MainMenu::CurrentBike = 0;
     MainMenu::MenuBool = true;
     GamePlayDesign::LevelPanel = GamePlayDesign::isLevelComplete = false;
     ShortLevelContent content;
     SceneTestContext ctx(content.options());
+    if (window) {
+        // The GL renderer in a hidden window (offscreen, or the X display under Xvfb) draws every
+        // frame of the ride on top of the headless set-up.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowOptions wo;
+        wo.hidden = true;
+        wo.vsync = false;
+        std::string why;
+        auto renderer = createWindowRenderer(ctx.engine(), wo, why);
+        if (!renderer) GTEST_SKIP() << "no GL context: " << why;
+        // The headless renderer leaves the frame before its service entry is replaced.
+        if (Renderer* old = ctx.engine().service<Renderer>()) ctx.engine().removeSystem(*old);
+        ctx.engine().provide<Renderer>(renderer).addUiSource(*ctx.engine().service<UiSystem>());
+    }
     ASSERT_EQ(ctx.loadScene("0"), "");
     EXPECT_EQ(scene(ctx), "Splash");
     ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "MainMenu"; }, 5));
@@ -132,7 +150,11 @@ TEST(MenuFlow, SplashMenuLevelOneFinishNextBackToLevelSelection) {
     EXPECT_TRUE(open(2));
     EXPECT_FALSE(open(3));
     EXPECT_EQ(ctx.engine().service<SettingsStore>()->getInt("levels"), 1);
+    if (window) EXPECT_GT(ctx.engine().service<Renderer>()->stats().uiQuads, 0);
 }
+
+TEST(MenuFlow, SplashMenuLevelOneFinishNextBackToLevelSelection) { rideThroughTheFrontEnd(false); }
+TEST(MenuFlow, TheSameRideDrawnInTheWindow) { rideThroughTheFrontEnd(true); }
 
 }  // namespace
 }  // namespace vt::test

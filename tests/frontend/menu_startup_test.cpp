@@ -98,7 +98,11 @@ TEST_F(MenuTest, ReturnFromALevelOpensLevelSelectionAndClearsTheLevelState) {
         SCOPED_TRACE(std::to_string(c.home) + std::to_string(c.next));
         EXPECT_EQ(m.activePanels(), levels ? "LevelSelctionPanel" : "NewGamePanel");
         EXPECT_EQ(m.text("Canvas/Top Bar/Title"), levels ? "LEVELS" : "");
-        EXPECT_EQ(m.startupAds, c.ads);
+        // The banner placements of the start-up (the ad set-up of the process may come first).
+        std::vector<std::string> placements;
+        for (auto& call : m.startupAds)
+            if (call == "hideBanner2" || call == "hideBanner" || call == "showSmartBanner") placements.push_back(call);
+        EXPECT_EQ(placements, c.ads);
         EXPECT_EQ(GamePlayDesign::isStar, (std::array<bool, 3>{false, false, false}));
         EXPECT_FALSE(GamePlayDesign::isCheckPointCollected);
         EXPECT_FALSE(MainMenu::LoadLvl);

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/RectTransform.h"
 #include "riding/BodyTrigger.h"
 #include "riding/Motorcycle_Controller.h"
 
@@ -23,6 +24,8 @@ struct KeyOf {
 constexpr KeyOf kKeys[] = {{kThrottle, vt::Key::UpArrow},   {kBrake, vt::Key::DownArrow},
                            {kLeanBack, vt::Key::LeftArrow}, {kLeanForward, vt::Key::RightArrow},
                            {kJump, vt::Key::Space},         {kBoost, vt::Key::LeftShift}};
+
+constexpr int kBoostTouch = 7;  // a finger of its own, apart from any the HUD tests use
 
 const char* kControlNames[] = {"throttle", "brake", "back", "forward", "jump", "boost"};
 
@@ -111,6 +114,14 @@ void Ride::hold(std::uint8_t controls) {
         if (now && !was) input_->keyDown(k.key, f);
         if (!now && was) input_->keyUp(k.key, f);
     }
+    // The level scene's boost is a HUD button only: a tap on it as the boost goes on.
+    if ((controls & kBoost) && !(held_ & kBoost))
+        if (vt::GameObject* button = engine().world().find("HUD/Pedals/boost"))
+            if (auto* rect = button->getComponent<vt::RectTransform>(); rect && button->activeInHierarchy()) {
+                const vt::UiRect r = rect->screenRect();
+                const vt::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+                input_->touchBegin(kBoostTouch, centre, f).touchEnd(kBoostTouch, centre, f + 1);
+            }
     held_ = controls;
 }
 

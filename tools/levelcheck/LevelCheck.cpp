@@ -339,7 +339,16 @@ std::vector<std::string> checkLevelFile(const std::string& file, const LevelChec
     const std::string rel = entry.value("template", std::string());
     const int n = levelNumber(file);
     if (rel.rfind("levels/", 0) == 0 && n >= 1) {
-        auto list = gameplayLevelList(options.contentDir, error);
+        // The gameplay scene is the same for every level of one run: load it once.
+        static std::map<std::string, std::pair<std::vector<std::string>, std::string>> lists;
+        auto it = lists.find(options.contentDir);
+        if (it == lists.end()) {
+            std::string listError;
+            auto l = gameplayLevelList(options.contentDir, listError);
+            it = lists.emplace(options.contentDir, std::make_pair(std::move(l), std::move(listError))).first;
+        }
+        const auto& list = it->second.first;
+        error = it->second.second;
         if (list.empty() && !error.empty())
             out.push_back(file + ": cannot check the gameplay scene: " + error);
         else if (static_cast<int>(list.size()) < n || list[static_cast<std::size_t>(n - 1)] != rel)

@@ -14,6 +14,9 @@
 #include <map>
 #include <random>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
 namespace tools {
 namespace {
 
@@ -91,8 +94,17 @@ std::uint8_t controlsAt(const Plan& plan, long long frame, int segmentFrames) {
     return k < static_cast<long long>(plan.size()) ? plan[static_cast<std::size_t>(k)] : kDefault;
 }
 
+namespace {
+const char* kStarTags[3] = {"star1", "star2", "star3"};
+}
+
 bool RideLoop::begin(const RideTarget& target, std::string& error) {
-    if (ride.start(target, error)) return true;
+    if (ride.start(target, error)) {
+        for (int i = 0; i < 3; ++i)
+            if (vt::GameObject* s = ride.engine().world().findWithTag(kStarTags[i]))
+                starX[i] = s->transform().position().x;
+        return true;
+    }
     o.failed = o.broken = true;
     over = true;
     return false;
@@ -112,6 +124,8 @@ void RideLoop::advance(const Plan& plan, long long untilFrame, const SolverOptio
         o.endFrame = f;
         o.stars = s.stars;
         o.maxX = std::max(o.maxX, s.x);
+        for (int i = 0; i < 3; ++i)
+            if (starPassed[i] < 0 && s.x >= starX[i]) starPassed[i] = f;
         if (s.finished) {
             o.finished = over = true;
         } else if (s.failed) {
@@ -124,6 +138,17 @@ void RideLoop::advance(const Plan& plan, long long untilFrame, const SolverOptio
         }
     }
     if (frame >= framesOf(options.maxRideSeconds)) over = true;
+    if (over) finish();
+}
+
+void RideLoop::finish() {
+    o.missedStarFrame = -1;
+    if (o.broken) return;
+    long long best = -1;
+    for (int i = 0; i < 3; ++i)
+        if (starPassed[i] >= 0 && ride.engine().world().findWithTag(kStarTags[i]) && (best < 0 || starPassed[i] < best))
+            best = starPassed[i];
+    o.missedStarFrame = best;
 }
 
 Outcome ridePlan(const RideTarget& target, const Plan& plan, const SolverOptions& options, std::string* error) {
@@ -277,10 +302,13 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options, const
         const long long endSegment = r.outcome.endFrame / options.segmentFrames;
         std::vector<Plan> plans;
         for (int i = 0; i < lambda; ++i) {
-            // A finished ride that still lacks stars is changed anywhere along it.
-            const long long focus = r.outcome.finished
-                                        ? static_cast<long long>(rng() % static_cast<std::uint64_t>(endSegment + 1))
-                                        : endSegment;
+            // A finished ride that still lacks stars is changed where it passed the first star it
+            // missed (or anywhere, when it never got that far).
+            long long focus = endSegment;
+            if (r.outcome.finished)
+                focus = r.outcome.missedStarFrame >= 0 && rng() % 4 != 0
+                            ? r.outcome.missedStarFrame / options.segmentFrames
+                            : static_cast<long long>(rng() % static_cast<std::uint64_t>(endSegment + 1));
             plans.push_back(mutate(r.plan, focus, stagnation, rng));
         }
         // The frames every candidate rides alike (and the best ride was still going through).
@@ -290,8 +318,12 @@ SolverResult solve(const RideTarget& target, const SolverOptions& options, const
         r.evaluations += static_cast<long long>(plans.size());
         std::size_t pick = outcomes.size();
         double pickScore = best;
+        // Once it finishes, only another star counts: a quicker ride with as few stars would only
+        // move the place the search looks at.
+        const bool huntingStars = options.wantStars && r.outcome.finished;
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             const double s = score(outcomes[i], options.wantStars);
+            if (huntingStars && !(outcomes[i].finished && outcomes[i].stars > r.outcome.stars)) continue;
             if (s > pickScore) {
                 pickScore = s;
                 pick = i;

@@ -40,7 +40,8 @@ struct Outcome {
     bool broken = false;  // the ride could not even start (or its process died)
     int stars = 0;
     float maxX = -1e30f;
-    long long endFrame = 0;  // the frame the ride ended in (finish, failure, stuck, cut off)
+    long long endFrame = 0;          // the frame the ride ended in (finish, failure, stuck, cut off)
+    long long missedStarFrame = -1;  // when the bike passed the first star it did not take
 };
 
 struct SolverResult {
@@ -59,6 +60,10 @@ struct RideLoop {
     long long lastProgress = 0;
     long long frame = 0;  // the next frame to ride
     bool over = false;
+    float starX[3] = {1e30f, 1e30f, 1e30f};  // "star1".."star3"
+    long long starPassed[3] = {-1, -1, -1};
+    // Fills missedStarFrame from which stars are still there.
+    void finish();
     bool begin(const RideTarget& target, std::string& error);
     // Rides frames until `untilFrame` (exclusive) or the end of the ride.
     void advance(const Plan& plan, long long untilFrame, const SolverOptions& options);

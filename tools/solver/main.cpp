@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", target.label.c_str(), error.c_str());
             ++unsolved;
         } else {
-            std::printf("%s: finished in %.1f s with %d stars after %lld rides (%.1f s); wrote %s\n",
+            std::printf("%s: finished in %.1f s with %d stars%s after %lld rides (%.1f s); wrote %s\n",
                         target.label.c_str(), static_cast<double>(r.outcome.endFrame + 1) / 60.0, r.outcome.stars,
+                        options.wantStars && r.outcome.stars < 3 ? " (not all three: try more --max-rides)" : "",
                         r.evaluations, secs, path.c_str());
         }
     }

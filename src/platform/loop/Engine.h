@@ -86,6 +86,10 @@ public:
     template <class T>
     T& provide(std::shared_ptr<T> s) {
         T& ref = *s;
+        // A replaced system leaves the frame before the old service is released.
+        if constexpr (std::is_base_of_v<EngineSystem, T>) {
+            if (T* old = service<T>()) removeSystem(*old);
+        }
         services_[typeid(T)] = std::move(s);
         if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
         return ref;

@@ -225,7 +225,10 @@ bool FocusNavigator::ensureFocus(const std::vector<Target>& targets) {
                     setFocus(t);
                     return true;
                 }
-    setFocus(targets.front());  // the scene's order: its author puts the main choice first
+    // The scene's order (its author puts the main choice first), among those in view: a list
+    // scrolled to the player's progress stays where it is.
+    const auto inView = std::find_if(targets.begin(), targets.end(), [](const Target& t) { return t.visible.w > 0; });
+    setFocus(inView != targets.end() ? *inView : targets.front());
     return true;
 }
 

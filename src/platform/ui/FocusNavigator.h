@@ -25,7 +25,7 @@
 // again by the next touch or mouse press: pointer players see nothing new. The first key only shows
 // the focus where it is (it moves or presses from the next one on). When the focused button goes
 // away (a panel switched), the focus goes to the last focused button that is back on screen, else
-// to the first one in the scene's order.
+// to the first one in the scene's order that is in view.
 #include <cstddef>
 #include <string>
 #include <vector>

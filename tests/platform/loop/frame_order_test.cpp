@@ -118,5 +118,22 @@ TEST(FrameOrder, DeltaTimeIsCappedAndFixedInsideSteps) {
     EXPECT_NEAR(ctx.engine().time().time(), 0.1, 1e-6);
 }
 
+// A system replaced as a service leaves the frame: only the new one is driven afterwards.
+TEST(FrameOrder, AReplacedSystemIsNoLongerDriven) {
+    struct Counting : EngineSystem {
+        int renders = 0;
+        void render() override { ++renders; }
+    };
+    SceneTestContext ctx;
+    auto first = std::make_shared<Counting>();
+    auto second = std::make_shared<Counting>();
+    ctx.engine().provide<Counting>(first);
+    ctx.runFrames(1);
+    ctx.engine().provide<Counting>(second);
+    ctx.runFrames(2);
+    EXPECT_EQ(first->renders, 1);
+    EXPECT_EQ(second->renders, 2);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -149,6 +149,23 @@ TEST(UiFocus, ModalDialogAndFullScreenOverlayKeepTheFocus) {
     EXPECT_EQ(n.u.heard(), Heard{"press:close"});
 }
 
+TEST(UiFocus, FirstFocusOfAScrolledListIsAnItemInView) {
+    Nav n;
+    n.u.get<ScrollRect>("Canvas/Main/List").setVerticalPosition(0);  // scrolled to the end
+    n.show("Canvas/Overlay", true);
+    n.show("Canvas/Overlay/Close", false);
+    n.u.get<RectTransform>("Canvas/Overlay").anchor = "";  // a sheet over all but the list
+    n.u.get<RectTransform>("Canvas/Overlay").anchorMin = {0, 0};
+    n.u.get<RectTransform>("Canvas/Overlay").anchorMax = {0, 1};
+    n.u.get<RectTransform>("Canvas/Overlay").pivot = {0, 0};
+    n.u.get<RectTransform>("Canvas/Overlay").sizeDelta = {880, 0};
+    n.show("Canvas/Main/Far", false);
+    n.show("Canvas/Main/Coins", false);
+    n.key(Key::Tab);
+    EXPECT_EQ(n.focused(), "Item4");
+    EXPECT_LT(n.u.get<ScrollRect>("Canvas/Main/List").verticalPosition(), 0.05f) << "the list did not jump back";
+}
+
 TEST(UiFocus, ListScrollsToShowTheFocusedItem) {
     Nav n;
     n.reveal();
