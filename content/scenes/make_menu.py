@@ -381,7 +381,7 @@ def ghost_switch():
     # The best-ride ghost switch (RideSettings on the button itself; its label shows the state).
     path = "Canvas/settingPanel/Box/Ghost"
     b = button("Ghost", "GHOST: OFF", [{"target": path, "component": "RideSettings", "method": "ToggleGhosts"}],
-               "center", (0, 245), (260, 56), "#3b6f9a", 26)
+               "center", (0, 240), (260, 80), "#3b6f9a", 28)
     b["components"].append({"type": "RideSettings", "label": path + "/Label"})
     return b
 
