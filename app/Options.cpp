@@ -42,6 +42,7 @@ std::string helpText() {
   --screenshot FILE    save a PNG of the last frame (window mode, with --frames)
   --record FILE        record each frame's time and input to FILE
   --replay FILE        play back a recorded FILE
+  --watch N            play back the best ride of level N kept in the data directory
   --script FILE        scripted input for a headless run
   --no-vsync           do not wait for the display (measure the frame rate)
   --width W            window width in screen points (default 1280)
@@ -116,6 +117,9 @@ ParseResult parseOptions(int argc, char** argv) {
             if (!value(o.record) || o.record.empty()) return bad("vantrel: --record needs a file");
         } else if (a == "--replay") {
             if (!value(o.replay) || o.replay.empty()) return bad("vantrel: --replay needs a file");
+        } else if (a == "--watch") {
+            if (!value(v) || !parseNumber(v, o.watch) || o.watch < 1)
+                return bad("vantrel: --watch needs a level number, 1 or more");
         } else if (a == "--ads") {
             if (!value(o.ads) || o.ads.empty())
                 return bad("vantrel: --ads needs settings such as fill=never (see --help)");
@@ -132,6 +136,8 @@ ParseResult parseOptions(int argc, char** argv) {
                    ", so " + (seedGiven ? "--seed" : "--fps") + " cannot be used with it");
     if (!o.script.empty() && !o.headless)
         return bad("vantrel: --script needs --headless (in the window the player gives the input)");
+    if (o.watch > 0 && (!o.replay.empty() || !o.record.empty() || o.level > 0 || o.bike >= 0))
+        return bad("vantrel: --watch brings its level and bike; it goes with no --replay, --record, --level or --bike");
     return {o, ""};
 }
 

@@ -24,6 +24,7 @@ struct Options {
     std::string replay;
     std::string script;     // scripted input file for headless runs
     std::string ads;        // --ads LIST: how the stand-in ad networks behave (AdSettings.h)
+    int watch = -1;  // --watch N: play the stored best ride of level N
     int level = -1;
     int bike = -1;
     bool vsync = true;

@@ -141,7 +141,6 @@ bool attachReplay(Runner& runner, std::string& error) {
         };
         runner.setStopCondition([player](vt::Engine&) { return player->next >= player->dts.size(); });
         if (player->dts.empty()) runner.setStopCondition([](vt::Engine&) { return true; });
-        loaded() = {};  // everything is in the runner's hooks now
     }
     return true;
 }

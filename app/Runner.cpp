@@ -11,7 +11,9 @@
 #include "LevelChoice.h"
 #include "Replay.h"
 #include "backends.h"
+#include "gameplay/BestRide.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -63,6 +65,15 @@ bool Runner::init(std::string& error) {
                     "' (a FIFO, socket or directory, not a file)";
             return false;
         }
+    if (options_.watch > 0) {
+        // A kept best ride is an ordinary replay.
+        std::string file = bestride::path(dataDirectory(options_), options_.watch);
+        if (!vt::durable::exists(file)) {
+            error = "vantrel: no best ride of level " + std::to_string(options_.watch) + " is kept ('" + file + "')";
+            return false;
+        }
+        options_.replay = file;
+    }
     if (!applyReplayOptions(options_, error)) return false;
     vt::EngineConfig cfg;
     cfg.contentDir = options_.contentDir;

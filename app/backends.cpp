@@ -5,29 +5,28 @@
 #include <cstdio>
 
 #include "Replay.h"
+#include "ads/AdsReport.h"
+#include "gameplay/LevelReport.h"
+#include "gameplay/RideKeeper.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowRenderer.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "gameplay/LevelReport.h"
 #include "riding/RidingReport.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/SdlAppServices.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
-#include "ads/AdsReport.h"
 #include "platform/services/AdOverlayHost.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseVideoNetwork.h"
 
 namespace app {
 
-namespace {
-
-// The per-user data directory: --data-dir, else SDL's pref path (no SDL_Init needed for it).
+// SDL's pref path needs no SDL_Init.
 std::string dataDirectory(const Options& options) {
     if (!options.dataDir.empty()) return options.dataDir;
     std::string dir;
@@ -38,14 +37,14 @@ std::string dataDirectory(const Options& options) {
     return dir;
 }
 
-}  // namespace
-
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error) {
     engine.provide<vt::PhysicsWorld>(std::make_shared<vt::PhysicsWorld>(engine));
     // The report's "riding" section (distance, top speed, flips, crash state).
     RidingReport::install(engine);
     // The report's "level" section (phase, clock, stars, coins, panel, lives, settings written).
     LevelReport::install(engine);
+    // Best rides, split times and the ghost (the report's "ride" section).
+    RideKeeper::install(engine);
     std::string dir = dataDirectory(options);
     if (dir.empty()) {
         error = "vantrel: no data directory for the settings store (use --data-dir DIR)";

@@ -15,6 +15,9 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
 // The two stand-in ad networks (content/ads.json, then --ads), after the input and the UI.
 bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error);
 
+// The per-user data directory: --data-dir, else the platform's; empty when there is none.
+std::string dataDirectory(const Options& options);
+
 // What both kinds share (physics, settings store, application services).
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error);
 

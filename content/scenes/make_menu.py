@@ -377,6 +377,15 @@ def store_panel():
     ], active=False)
 
 
+def ghost_switch():
+    # The best-ride ghost switch (RideSettings on the button itself; its label shows the state).
+    path = "Canvas/settingPanel/Box/Ghost"
+    b = button("Ghost", "GHOST: OFF", [{"target": path, "component": "RideSettings", "method": "ToggleGhosts"}],
+               "center", (0, 240), (260, 80), "#3b6f9a", 28)
+    b["components"].append({"type": "RideSettings", "label": path + "/Label"})
+    return b
+
+
 def setting_panel():
     def choice(name, label, x):
         return button(name, label, [dispatch("control")], "center", (x, -90), (300, 90), "#2f6fd6", 30)
@@ -395,6 +404,7 @@ def setting_panel():
             node("Music Label", [rt("center", (-250, 210), (200, 40)), text("All audio", 28)]),
             button("Effects", "EFFECTS", [call("ToggleSoundEffects")], "center", (0, 140), (220, 80), "#3b9a4a", 28),
             button("Background", "MUSIC", [call("ToggleBackgroundMusic")], "center", (250, 140), (220, 80), "#3b9a4a", 28),
+            ghost_switch(),
         ]),
         button("Back", "BACK", [dispatch("back")], "topLeft", (30, 110), (200, 70), "#8a8f99", 30),
     ], active=False)

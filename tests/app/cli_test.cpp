@@ -39,8 +39,8 @@ TEST(CommandLine, HeadlessRunWritesTheReport) {
     std::string dir = tempDir();
     ASSERT_FALSE(dir.empty());
     // One second: the splash (build index 0) moves on to the menu after two.
-    Result r = run("--headless --frames 60 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir +
-                   "/log.txt");
+    Result r =
+        run("--headless --frames 60 --data-dir " + dir + " --report " + dir + "/report.json --log " + dir + "/log.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     std::ifstream in(dir + "/report.json");
     nlohmann::json j = nlohmann::json::parse(in);
@@ -88,6 +88,9 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
         "--width 10",
         "--height 99999",
         "--height tall",
+        "--watch 0",
+        "--watch 1 --level 2",
+        "--watch 1 --data-dir /tmp",  // no best ride of level 1 kept there
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -168,12 +171,33 @@ TEST(CommandLine, ALevelRideRecordedReplaysWithItsLevelAndBike) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, AFinishedLevelKeepsItsBestRideAndWatchPlaysItBack) {
+    std::string dir = tempDir();
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level01.json";
+    Result first = run("--headless --level 1 --script " + ride + " --frames 4200 --data-dir " + dir + " --report " +
+                       dir + "/a.json");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(std::filesystem::exists(dir + "/rides/level01.replay"));
+    Result watch = run("--headless --watch 1 --data-dir " + dir + " --report " + dir + "/b.json");
+    ASSERT_EQ(watch.status, 0) << watch.output;
+    std::ifstream ia(dir + "/a.json"), ib(dir + "/b.json");
+    const nlohmann::json a = nlohmann::json::parse(ia), b = nlohmann::json::parse(ib);
+    EXPECT_EQ(a["ride"]["new_best"], true);
+    ASSERT_TRUE(a["ride"]["time"].is_number());
+    EXPECT_EQ(b["level"]["number"], 1);
+    EXPECT_EQ(b["level"]["phase"], "finished");
+    EXPECT_EQ(b["ride"]["time"], a["ride"]["time"]) << "the same ride, bit for bit";
+    EXPECT_EQ(b["ride"]["best_time"], a["ride"]["time"]);
+    EXPECT_EQ(b["ride"]["new_best"], false);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay", "--offline", "--ads", "--width", "--height",
-                            "--fullscreen"})
+                            "--screenshot", "--record", "--replay", "--watch", "--offline", "--ads", "--width",
+                            "--height", "--fullscreen"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

@@ -1,0 +1,135 @@
+#include "gameplay/BestRide.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/store/DurableFile.h"
+
+namespace bestride {
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<std::string> readPose(const Json& j, std::vector<RidePose>& out) {
+    if (!j.is_array()) return std::string("pose: expected a list of parts");
+    for (const Json& p : j) {
+        if (!p.is_array() || p.size() != 7) return std::string("pose: expected [px, py, pz, qx, qy, qz, qw] per part");
+        for (const Json& v : p)
+            if (!v.is_number()) return std::string("pose: expected numbers");
+        out.push_back({{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                       {p[3].get<float>(), p[4].get<float>(), p[5].get<float>(), p[6].get<float>()}});
+    }
+    return {};
+}
+
+std::optional<std::string> readHeader(const Json& j, BestRide& r) {
+    if (!j.is_object() || j.value("replay", "") != "vantrel") return std::string("not a replay file");
+    if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<int>() < 1)
+        return std::string("header: level: expected a level number");
+    if (!j.contains("bike") || !j["bike"].is_number_integer()) return std::string("header: bike: expected an int");
+    if (!j.contains("time") || !j["time"].is_number() || !(j["time"].get<double>() > 0))
+        return std::string("header: time: expected the finish time in seconds");
+    r.level = j["level"].get<int>();
+    r.bike = j["bike"].get<int>();
+    r.time = j["time"].get<double>();
+    if (j.contains("seed") && j["seed"].is_number_unsigned()) r.seed = j["seed"].get<unsigned long long>();
+    if (j.contains("splits")) {
+        if (!j["splits"].is_array()) return std::string("header: splits: expected a list of seconds");
+        for (const Json& s : j["splits"]) {
+            if (!s.is_number()) return std::string("header: splits: expected a list of seconds");
+            r.splits.push_back(s.get<double>());
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
+    if (!j.is_object() || !j.contains("dt") || !j["dt"].is_number()) return std::string("dt: expected the frame time");
+    f.dt = j["dt"].get<float>();
+    if (!(f.dt >= 0) || f.dt > 10) return std::string("dt: out of range 0..10 s");
+    if (j.contains("input"))
+        if (auto e = vt::InputFrame::fromJson(j["input"], f.input)) return "input: " + *e;
+    if (j.contains("pose")) return readPose(j["pose"], f.pose);
+    return {};
+}
+
+}  // namespace
+
+std::string path(const std::string& dataDir, int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.replay", level);
+    return dataDir + "/rides/" + name;
+}
+
+std::optional<BestRide> read(const std::string& file, std::string& error) {
+    error.clear();
+    std::string text;
+    std::string readError;
+    switch (vt::durable::readFile(file, text, &readError)) {
+        case vt::durable::Read::Missing:
+            return std::nullopt;
+        case vt::durable::Read::Failed:
+            error = "best ride '" + file + "': " + readError;
+            return std::nullopt;
+        case vt::durable::Read::Ok:
+            break;
+    }
+    BestRide r;
+    std::istringstream in(text);
+    std::string line;
+    long long lineNo = 0;
+    bool haveHeader = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Json j = Json::parse(line, nullptr, false);
+        std::optional<std::string> err;
+        if (j.is_discarded()) {
+            err = "not valid JSON";
+        } else if (!haveHeader) {
+            err = readHeader(j, r);
+            haveHeader = true;
+        } else {
+            RideFrame f;
+            err = readFrame(j, f);
+            if (!err) r.frames.push_back(std::move(f));
+        }
+        if (err) {
+            error = "best ride '" + file + "': line " + std::to_string(lineNo) + ": " + *err;
+            return std::nullopt;
+        }
+    }
+    if (!haveHeader || r.frames.empty()) {
+        error = "best ride '" + file + "': no frames";
+        return std::nullopt;
+    }
+    return r;
+}
+
+bool write(const std::string& file, const BestRide& ride, std::string& error) {
+    std::string dir = vt::durable::directoryOf(file);
+    if (!dir.empty()) ::mkdir(dir.c_str(), 0755);
+    std::string text;
+    Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
+              {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
+    text += h.dump() + "\n";
+    for (const RideFrame& f : ride.frames) {
+        Json pose = Json::array();
+        for (const RidePose& p : f.pose)
+            pose.push_back(
+                {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", std::move(pose)}};
+        text += j.dump() + "\n";
+    }
+    std::string err;
+    if (!vt::durable::replaceFile(file, text, "", &err)) {
+        error = "best ride '" + file + "': " + err;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bestride
