@@ -64,11 +64,15 @@ std::string path(const std::string& dataDir, int level) {
     return dataDir + "/rides/" + name;
 }
 
+// A best ride holds every drawn part's pose of every frame: about 6.5 MB for a 40 s ride, so a
+// 3-minute ride needs far more than the settings' 4 MB.
+constexpr std::size_t kMaxBestRideBytes = 64u << 20;
+
 std::optional<BestRide> read(const std::string& file, std::string& error) {
     error.clear();
     std::string text;
     std::string readError;
-    switch (vt::durable::readFile(file, text, &readError)) {
+    switch (vt::durable::readFile(file, text, &readError, kMaxBestRideBytes)) {
         case vt::durable::Read::Missing:
             return std::nullopt;
         case vt::durable::Read::Failed:
