@@ -26,7 +26,7 @@ struct ReplayHeader {
     unsigned long long seed = 1;
     int level = -1;
     int bike = -1;
-    std::string ads = "";  // the ad networks' --ads SPEC in force (with autoclose), "" for none
+    std::string ads = "";  // the ad networks' --ads LIST in force (with autoclose), "" for none
 };
 
 struct ReplayFrame {

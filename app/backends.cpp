@@ -80,7 +80,7 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
 bool installAdNetworks(vt::Engine& engine, const Options& options, std::string& error) {
     vt::AdSettings settings;
     std::string err = settings.loadFile(engine.contentPath("ads.json"));
-    if (err.empty() && !options.ads.empty()) err = settings.applySpec(options.ads);
+    if (err.empty() && !options.ads.empty()) err = settings.applyList(options.ads);
     if (!err.empty()) {
         error = "vantrel: " + err;
         return false;

@@ -18,7 +18,7 @@ bool tagged(const std::string& line) {
 }
 }  // namespace
 
-AdsScene::AdsScene(const std::string& spec, int scene, bool headless) {
+AdsScene::AdsScene(const std::string& adList, int scene, bool headless) {
     adInitialize::initializeOnce = true;
     AdsManager::calls().clear();
     AdsManager::livesGranted = 0;
@@ -26,7 +26,7 @@ AdsScene::AdsScene(const std::string& spec, int scene, bool headless) {
     MainMenu::Currentlives = 0;
     app::Options o;
     o.contentDir = testPath("ads/fixtures/content");
-    o.ads = spec;
+    o.ads = adList;
     ctx_ = std::make_unique<SceneTestContext>(o);
     if (!headless) host().settings().autoClose = false;
     if (scene >= 0) load(scene);

@@ -15,9 +15,9 @@ namespace vt::test {
 
 class AdsScene {
 public:
-    // `spec` as for --ads; the first scene loaded is `scene` (a build index;
+    // `adList` as for --ads; the first scene loaded is `scene` (a build index;
     // -1 loads none).
-    explicit AdsScene(const std::string& spec = "", int scene = 0, bool headless = true);
+    explicit AdsScene(const std::string& adList = "", int scene = 0, bool headless = true);
 
     SceneTestContext& ctx() { return *ctx_; }
     Engine& engine() { return ctx_->engine(); }

@@ -71,9 +71,9 @@ TEST(FirstNetworkRewardedVideo, LoadFailuresAreLoggedWithTheirMessage) {
         {"house.fail=Timeout while loading", "Timeout while loading"},
         {"house.fill=never", "No fill"},
     };
-    for (auto [spec, message] : cases) {
-        SCOPED_TRACE(spec);
-        AdsScene s(spec);
+    for (auto [adList, message] : cases) {
+        SCOPED_TRACE(adList);
+        AdsScene s(adList);
         s.run(0.6);
         EXPECT_EQ(s.lines(),
                   Lines{std::string("HandleRewardBasedVideoFailedToLoad event received with message: ") + message});
@@ -93,7 +93,7 @@ TEST(FirstNetworkRewardedVideo, HandlersAreAttachedOncePerProcess) {
 struct ResultCase {
     const char* name;
     int scene;           // build index the video is watched in
-    const char* spec;    // how the video ends
+    const char* adList;    // how the video ends
     int giveLifeInMenu;  // "GiveLifeinMenu" before
     int lives;           // MainMenu::Currentlives before
     int livesAfter;
@@ -110,7 +110,7 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
     const Lines failed{"Failed", "No award given. Result was :: Failed"};
     // clang-format off
     const ResultCase cases[] = {
-        // name                                      scene spec             ask lives  after stored coins  ask  continue
+        // name                                      scene adList             ask lives  after stored coins  ask  continue
         {"gameplay, finished",                        2, "",               0, 0,     1, 1,     1000, 0,   true,  finished},
         {"gameplay, finished with lives left",        2, "",               0, 2,     3, 3,     1000, 0,   true,  finished},
         {"gameplay, skipped",                         2, "result=skipped", 0, 0,     0, 0,     1000, 0,   false, skipped},
@@ -124,7 +124,7 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
     // clang-format on
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        AdsScene s(c.spec, c.scene);
+        AdsScene s(c.adList, c.scene);
         s.store().setInt("lives", 5);
         s.store().setInt("coins", 1000);
         s.store().setInt("GiveLifeinMenu", c.giveLifeInMenu);
@@ -160,10 +160,10 @@ TEST(SecondNetworkRewardedVideo, ResultsGrantByScene) {
 }
 
 TEST(SecondNetworkRewardedVideo, NotReadyShowsNothingAndGrantsNothing) {
-    const char* specs[] = {"video.fill=never", "video.fail=No connection", ""};
-    for (const char* spec : specs) {
-        SCOPED_TRACE(spec);
-        AdsScene s(spec, 2);
+    const char* adLists[] = {"video.fill=never", "video.fail=No connection", ""};
+    for (const char* adList : adLists) {
+        SCOPED_TRACE(adList);
+        AdsScene s(adList, 2);
         // With fill the network is only ready a second after the set-up.
         s.ads().ShowRewardedVideo();
         s.run(4);

@@ -115,7 +115,7 @@ TEST(Banners, AShowBeforeTheLoadAppearsWhenItLoads) {
 
 TEST(AdSettingsSpec, ValidSpecs) {
     struct Case {
-        const char* spec;
+        const char* adList;
         bool houseFill, videoFill;
         float houseLatency, videoLatency;
         const char* houseFail;
@@ -130,10 +130,10 @@ TEST(AdSettingsSpec, ValidSpecs) {
          ShowResult::Failed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.adList);
         AdSettings a;
         a.video.latency = 1.0f;
-        ASSERT_EQ(a.applySpec(c.spec), "");
+        ASSERT_EQ(a.applyList(c.adList), "");
         EXPECT_EQ(a.house.fill, c.houseFill);
         EXPECT_EQ(a.video.fill, c.videoFill);
         EXPECT_FLOAT_EQ(a.house.latency, c.houseLatency);
@@ -142,7 +142,7 @@ TEST(AdSettingsSpec, ValidSpecs) {
         EXPECT_EQ(a.result, c.result);
     }
     AdSettings a;
-    ASSERT_EQ(a.applySpec("interstitial=1,video=2,skip=0.5,autoclose=off,preview=smart"), "");
+    ASSERT_EQ(a.applyList("interstitial=1,video=2,skip=0.5,autoclose=off,preview=smart"), "");
     EXPECT_FLOAT_EQ(a.interstitialSeconds, 1);
     EXPECT_FLOAT_EQ(a.videoSeconds, 2);
     EXPECT_FLOAT_EQ(a.skipAfterSeconds, 0.5f);
@@ -152,7 +152,7 @@ TEST(AdSettingsSpec, ValidSpecs) {
 
 TEST(AdSettingsSpec, BadSpecsSayWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "needs a SPEC"},
+        {"", "needs settings"},
         {"fill", "is not key=value"},
         {"fill=sometimes", "fill is always or never"},
         {"latency=-1", "seconds from 0 to 3600"},
@@ -164,10 +164,10 @@ TEST(AdSettingsSpec, BadSpecsSayWhatIsWrong) {
         {"fail=", "needs the message"},
         {"preview=popup", "preview is banner"},
     };
-    for (auto [spec, why] : cases) {
-        SCOPED_TRACE(spec);
+    for (auto [adList, why] : cases) {
+        SCOPED_TRACE(adList);
         AdSettings a;
-        std::string err = a.applySpec(spec);
+        std::string err = a.applyList(adList);
         EXPECT_NE(err.find(why), std::string::npos) << err;
     }
 }

@@ -125,13 +125,13 @@ std::string AdSettings::applyJson(const nlohmann::json& j) {
     return "";
 }
 
-std::string AdSettings::applySpec(const std::string& spec) {
-    if (spec.empty()) return "--ads needs a SPEC such as fill=never or latency=2,result=skipped";
+std::string AdSettings::applyList(const std::string& adList) {
+    if (adList.empty()) return "--ads needs settings such as fill=never or latency=2,result=skipped";
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        std::size_t comma = spec.find(',', start);
-        std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        start = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+    while (start <= adList.size()) {
+        std::size_t comma = adList.find(',', start);
+        std::string item = adList.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        start = comma == std::string::npos ? adList.size() + 1 : comma + 1;
         std::size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0) return "--ads: '" + item + "' is not key=value (see --help)";
         std::string key = item.substr(0, eq), value = item.substr(eq + 1);

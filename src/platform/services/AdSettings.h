@@ -1,9 +1,9 @@
 #pragma once
 // How the two stand-in ad networks behave: read from content/ads.json, then changed by the
-// command line's --ads SPEC. Times are seconds of real (unscaled) time, so ads keep loading and
+// command line's --ads LIST. Times are seconds of real (unscaled) time, so ads keep loading and
 // counting down while the game's time scale is 0.
 //
-// --ads SPEC is a comma-separated list of key=value; a key may name one network with a prefix
+// --ads LIST is a comma-separated list of key=value; a key may name one network with a prefix
 // ("house." for the banner, interstitial and rewarded-video network, "video." for the video
 // network), without one it sets both:
 //   fill=always|never       never: every load fails with "No fill"
@@ -61,8 +61,8 @@ struct AdSettings {
     // Reads the settings file's JSON over the defaults. Empty on success, else what is wrong
     // (with the JSON path).
     std::string applyJson(const nlohmann::json& j);
-    // Applies an --ads SPEC. Empty on success, else one line saying what is wrong.
-    std::string applySpec(const std::string& spec);
+    // Applies an --ads LIST. Empty on success, else one line saying what is wrong.
+    std::string applyList(const std::string& adList);
     // content/ads.json (or the given file): a missing file keeps the defaults, a bad one is an error.
     std::string loadFile(const std::string& path);
 };
