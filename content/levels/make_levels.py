@@ -882,7 +882,7 @@ def level20():
     c.slope(40, 6)
     c.flat(20)
     mid = c.boost_gap(34)                # the high gap: boost
-    c.star_at(mid, c.y + 4.5)            # star 3: over the high gap
+    c.star_at(mid, c.y + 8.3)            # star 3: at the top of the arc over the high gap
     c.flat(20).slope(40, -6)
     c.mine_row(15, 30)                   # mines at the foot of the slope: hop them
     c.flat(40)
@@ -1182,7 +1182,7 @@ def level31():
     c.signal(c.x - 10)
     c.slope(60, 8).flat(30)
     mid = c.boost_gap(34)                # after the climb: boost
-    c.star_at(mid, c.y + 6.0)            # star 3: high over the canyon's rim gap
+    c.star_at(mid, c.y + 7.2)            # star 3: at the top of the arc over the rim gap
     c.flat(40)
     c.bumps(50, 1.2, 3)
     c.flat(30)
@@ -1203,7 +1203,7 @@ def level32():
     c.bumps(60, 1.6, 3)
     c.flat(30)
     mid = c.boost_gap(40, water=True)    # too wide at full throttle: boost
-    c.star_at(mid, 8.5)                  # star 2: high over the wide water
+    c.star_at(mid, 7.6)                  # star 2: at the top of the arc over the wide water
     c.flat(30)
     c.signal(c.x - 10)
     c.loose_bridge(5, water=True)
@@ -1230,7 +1230,7 @@ def level33():
     c.place(PIECES + "hut", "Hut 2", c.x - 20, c.y, group="Huts")
     c.slope(30, 4).flat(20)
     mid = c.boost_gap(40)                # too wide at full throttle: boost
-    c.star_at(mid, c.y + 6.0)            # star 2: over the upper ledge's gap
+    c.star_at(mid, c.y + 9.0)            # star 2: at the top of the arc over the ledge's gap
     c.flat(30)
     c.signal(c.x - 10)
     c.slope(50, -8)
