@@ -1202,8 +1202,8 @@ def level32():
     c.signal(c.x - 10)
     c.bumps(60, 1.6, 3)
     c.flat(30)
-    mid = c.boost_gap(40, water=True)    # too wide at full throttle: boost
-    c.star_at(mid, 7.6)                  # star 2: at the top of the arc over the wide water
+    mid = c.jump_gap(22, kick=(6, 1.8), land=(12, 2.0), water=True)
+    c.star_at(mid, 8.5)                  # star 2: high over the wide water
     c.flat(30)
     c.signal(c.x - 10)
     c.loose_bridge(5, water=True)
