@@ -131,6 +131,16 @@ class Course:
         self.flat(land[0] + 4)
         return mid
 
+    def boost_gap(self, width, water=False):
+        """A gap wider than a full-throttle jump off the big kicker reaches: boost on the kicker."""
+        return self.jump_gap(width, kick=(6, 1.8), land=(12, 2.0), water=water)
+
+    def mine_row(self, *offsets):
+        """Bare mines on the ground ahead (no kicker): hop each one with the jump."""
+        for d in offsets:
+            self.mine(self.x + d)
+        return self
+
     def ferry(self, length=40.6, speed=6, name="Ferry"):
         """Water `length` m wide with a ferry at the near quay that takes the bike over once it
         is on board (deck 8 m, level with the ground). Returns the quay's x."""
@@ -718,7 +728,7 @@ def level15():
     c.table(c.x, 40, 2.0)
     c.flat(50)
     c.signal(c.x - 20)
-    mid = c.jump_gap(16, kick=(6, 1.6), land=(12, 1.8), water=True)
+    mid = c.boost_gap(40, water=True)    # too wide at full throttle: boost off the kicker
     c.star_at(mid, 7.0)                  # star 3: high over the dock
     c.flat(50)
     c.bumps(40, 0.8, 3)
@@ -737,7 +747,7 @@ def level16():
     c.loose_bridge(4, water=True)
     c.flat(30)
     c.signal(c.x - 10)
-    mid = c.jump_gap(14, water=True)
+    mid = c.boost_gap(40, water=True)    # boost off the kicker or land in the water
     c.place(PIECES + "geyser", "Geyser", mid, -0.4, -2.8, group="Props")
     c.star_at(mid, 6.8)                  # star 2: over the water jump
     c.flat(30)
@@ -810,7 +820,7 @@ def level18():
     c.signal(c.x - 20)
     c.loose_bridge(4, water=True)
     c.flat(30)
-    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0), water=True)
+    mid = c.boost_gap(40, water=True)
     c.star_at(mid, 9.5)                  # star 3: high over the widest jump: boost
     c.flat(40)
     c.place(PIECES + "hut", "Shed", c.x - 20, c.y, group="Huts")
@@ -871,9 +881,10 @@ def level20():
     c.place(TRACK + "pipe", "Underpass 2", c.x - 20, c.ground_at(c.x - 20) + 1.6, group="Zones")
     c.slope(40, 6)
     c.flat(20)
-    mid = c.jump_gap(12)
-    c.star_at(mid, c.y + 4.5)            # star 3: over the high gap
+    mid = c.boost_gap(34)                # the high gap: boost
+    c.star_at(mid, c.y + 8.3)            # star 3: at the top of the arc over the high gap
     c.flat(20).slope(40, -6)
+    c.mine_row(15, 30)                   # mines at the foot of the slope: hop them
     c.flat(40)
     c.place(PIECES + "rollers", "Rollers", c.x, c.y, scale=[40, 1.0, 1], group="Ramps")
     c.flat(60)
@@ -889,11 +900,8 @@ def level21():
         c.slope(16, 2.0).flat(24)
     c.signal(c.x - 10)
     c.star(c.x - 4, 1.0)                 # star 2: on the top step
-    c.kicker(5, 1.2)
-    c.flat(8)
-    c.gap(20)
-    c.landing(c.x, 10, 1.6)
-    c.flat(20)
+    c.boost_gap(40)                      # the leap from the top step: boost
+    c.flat(4)
     c.slope(40, -6)
     c.flat(40)
     c.signal(c.x - 20)
@@ -902,6 +910,7 @@ def level21():
     c.flat(40)
     c.table(c.x, 44, 2.4)
     c.star(c.x + 22, 2.4 + 0.9)          # star 3: on the last block, slowly
+    c.mine_row(20, 40)
     c.flat(60)
     c.bumps(50, 1.0, 3)
     c.flat(30)
@@ -933,8 +942,9 @@ def level22():
     c.bumps(60, 1.2, 4)
     c.flat(40)
     c.slope(30, 3).flat(40)
-    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.boost_gap(40)                      # the last gap: boost
     c.flat(20).slope(30, -3)
+    c.mine_row(12, 26)
     c.flat(40)
     c.finish()
     return c
@@ -1003,9 +1013,11 @@ def level25():
             c.star_at(mid, c.y + 4.5)    # star 2: over the middle gap
         c.flat(20)
     c.signal(c.x - 10)
+    c.boost_gap(40)                      # the widest roof gap: boost
     c.loose_bridge(4, floor=-12)
     c.flat(30)
     c.slope(50, -8)
+    c.mine_row(15, 30)
     c.flat(40)
     c.table(c.x, 40, 2.4)
     c.star(c.x + 20, 2.4 + 0.9)          # star 3: on the last roof's table, slowly
@@ -1039,8 +1051,9 @@ def level26():
     c.bumps(50, 1.0, 3)
     c.flat(40)
     c.slope(30, 3).flat(30)
-    c.jump_gap(10, kick=(4, 1.0), land=(8, 1.2))
+    c.boost_gap(40)                      # the last gap: boost
     c.flat(20).slope(30, -3)
+    c.mine_row(12, 26)
     c.flat(30)
     c.finish()
     return c
@@ -1088,7 +1101,7 @@ def level28():
     c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
     c.flat(40)
     c.signal(c.x - 20)
-    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    mid = c.boost_gap(40, water=True)    # the canal: boost
     c.star_at(mid, 8.0)                  # star 3: over the canal
     c.flat(40)
     c.place(PIECES + "hut", "Kiosk", c.x - 20, c.y, group="Huts")
@@ -1108,7 +1121,7 @@ def level29():
     c.signal(c.x - 20)
     c.slope(30, -4).flat(20).slope(30, 4)   # the gully
     c.flat(30)
-    mid = c.jump_gap(24, kick=(6, 1.8), land=(12, 2.0))
+    mid = c.boost_gap(40)                # too wide at full throttle: boost
     c.star_at(mid, 8.5)                  # star 2: high over the sand jump
     c.flat(40)
     c.signal(c.x - 20)
@@ -1117,6 +1130,7 @@ def level29():
     c.flat(60)
     c.bumps(60, 1.5, 3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1136,7 +1150,7 @@ def level30():
     c.signal(c.x - 10)
     c.kicker(5, 1.2)
     c.flat(8)
-    c.gap(14, floor=-14)
+    c.gap(24, floor=-14)                 # wide: boost off the edge
     c.landing(c.x, 10, 1.6)
     c.flat(20)
     c.slope(60, -10)
@@ -1146,6 +1160,7 @@ def level30():
     c.flat(60)
     c.bumps(60, 1.4, 3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1166,11 +1181,12 @@ def level31():
     c.flat(20)
     c.signal(c.x - 10)
     c.slope(60, 8).flat(30)
-    mid = c.jump_gap(18, kick=(5, 1.4), land=(10, 1.6))
-    c.star_at(mid, c.y + 6.0)            # star 3: high over the canyon's rim gap
+    mid = c.boost_gap(34)                # after the climb: boost
+    c.star_at(mid, c.y + 7.2)            # star 3: at the top of the arc over the rim gap
     c.flat(40)
     c.bumps(50, 1.2, 3)
     c.flat(30)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1197,6 +1213,7 @@ def level32():
     c.flat(50)
     c.bumps(40, 1.0, 2)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1212,8 +1229,8 @@ def level33():
     c.flat(30)
     c.place(PIECES + "hut", "Hut 2", c.x - 20, c.y, group="Huts")
     c.slope(30, 4).flat(20)
-    mid = c.jump_gap(16, kick=(5, 1.4), land=(10, 1.6))
-    c.star_at(mid, c.y + 6.0)            # star 2: over the upper ledge's gap
+    mid = c.boost_gap(40)                # too wide at full throttle: boost
+    c.star_at(mid, c.y + 9.0)            # star 2: at the top of the arc over the ledge's gap
     c.flat(30)
     c.signal(c.x - 10)
     c.slope(50, -8)
@@ -1224,6 +1241,7 @@ def level33():
     c.flat(50)
     c.bumps(50, 1.0, 3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1340,9 +1358,10 @@ def level37():
     c.bumps(50, 1.0, 3)
     c.flat(40)
     c.slope(30, 3).flat(30)
-    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.boost_gap(40)                      # too wide at full throttle: boost
     c.flat(20).slope(30, -3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1353,7 +1372,7 @@ def level38():
     c.star(50, 1.0)                      # star 1
     c.bumps(60, 2.0, 3)
     c.flat(20)
-    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8), water=True)
+    mid = c.boost_gap(40, water=True)    # too wide at full throttle: boost
     c.star_at(mid, 8.0)                  # star 2: high over the water
     c.flat(30)
     c.signal(c.x - 10)
@@ -1371,6 +1390,7 @@ def level38():
     c.flat(30)
     c.slope(40, -6)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines on the home straight: hop them
     c.finish()
     return c
 
@@ -1424,7 +1444,7 @@ def level40():
     c.slope(40, -6)
     c.flat(30)
     c.signal(c.x - 10)
-    mid = c.jump_gap(18, kick=(6, 1.6), land=(12, 1.8), water=True)
+    mid = c.boost_gap(40, water=True)    # too wide at full throttle: boost
     c.star_at(mid, 7.5)                  # star 3: over the old pool
     c.flat(40)
     c.bumps(40, 1.0, 2)
@@ -1433,6 +1453,10 @@ def level40():
     c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
     c.flat(20).slope(30, -3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines before the quay: hop them, then brake
+    c.flat(40)
+    c.ferry()
+    c.flat(20)
     c.finish()
     return c
 
@@ -1462,9 +1486,13 @@ def level41():
     c.loose_bridge(5)
     c.flat(40)
     c.slope(30, 3).flat(30)
-    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.boost_gap(40)                      # too wide at full throttle: boost
     c.flat(20).slope(30, -3)
     c.flat(40)
+    c.mine_row(10, 22)                   # mines before the quay: hop them, then brake
+    c.flat(40)
+    c.ferry()
+    c.flat(20)
     c.finish()
     return c
 
@@ -1588,11 +1616,15 @@ def level45():
     c.bumps(50, 1.0, 3)
     c.flat(40)
     c.slope(30, 3).flat(30)
-    c.jump_gap(12, kick=(4, 1.0), land=(8, 1.2))
+    c.boost_gap(40)                      # too wide at full throttle: boost
     c.flat(20).slope(30, -3)
     c.flat(30)
     c.bumps(40, 1.0, 3)
     c.flat(30)
+    c.mine_row(10, 22)                   # mines before the quay: hop them, then brake
+    c.flat(40)
+    c.ferry()
+    c.flat(20)
     c.finish()
     return c
 
@@ -1635,7 +1667,7 @@ def level47():
     c.star(c.x - 9, 1.0)                 # star 2: at the end of the high planks
     c.flat(20)
     c.signal(c.x - 10)
-    mid = c.jump_gap(20, kick=(6, 1.6), land=(12, 1.8))
+    mid = c.boost_gap(40)                # too wide at full throttle: boost
     c.star_at(mid, c.y + 7.5)            # star 3: high over the last roof gap
     c.flat(20)
     c.slope(60, -10)
@@ -1643,6 +1675,10 @@ def level47():
     c.kicker(4, 1.0, "Kicker over the mines")
     c.mine(c.x + 8).mine(c.x + 11).mine(c.x + 14)
     c.flat(50)
+    c.mine_row(10, 22)                   # mines before the quay: hop them, then brake
+    c.flat(40)
+    c.ferry()
+    c.flat(20)
     c.finish()
     return c
 
