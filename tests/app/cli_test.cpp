@@ -1,6 +1,8 @@
 // The game binary's command line: a headless run with a report, and one clear line with exit
 // status 2 for every bad value.
 #include <gtest/gtest.h>
+
+#include "RunBinary.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -12,23 +14,8 @@
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr
-};
-
-Result run(const std::string& args) {
-    std::string cmd = std::string(VANTREL_BINARY) + " " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using vt::test::Result;
+using vt::test::run;
 
 std::string tempDir() {
     std::string t = (std::filesystem::temp_directory_path() / "vantrel-cli-XXXXXX").string();

@@ -3,6 +3,8 @@
 // directory. Each ends in one clear line and a failing status, never a crash, a hang or a quiet
 // success.
 #include <gtest/gtest.h>
+
+#include "RunBinary.h"
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,23 +19,8 @@
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr
-};
-
-Result run(const std::string& args) {
-    std::string cmd = std::string(VANTREL_BINARY) + " " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using vt::test::Result;
+using vt::test::run;
 
 struct TempDir {
     std::string path;
