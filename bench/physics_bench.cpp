@@ -27,6 +27,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/WorldImpl.h"
 
 namespace {
@@ -279,20 +280,7 @@ protected:
 
 btTransform at(Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
 
-// An orthonormal basis whose column `primaryColumn` is `primary` and whose next column follows
-// `secondary` (the engine's joint frames).
-btMatrix3x3 basisFrom(btVector3 primary, btVector3 secondary, int primaryColumn) {
-    primary.normalize();
-    secondary -= primary * primary.dot(secondary);
-    secondary.normalize();
-    btVector3 third = primary.cross(secondary);
-    btVector3 cols[3];
-    cols[primaryColumn] = primary;
-    cols[(primaryColumn + 1) % 3] = secondary;
-    cols[(primaryColumn + 2) % 3] = third;
-    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
-                       cols[1].z(), cols[2].z());
-}
+using vt::physics_detail::basisFrom;
 
 // The layer matrix is applied where the engine applies it, between the broadphase and the
 // narrowphase (so both programs have the same pairs, in the same order).

@@ -18,26 +18,6 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
-// An orthonormal basis whose column `primaryColumn` is `primary` and whose next column follows
-// `secondary` as closely as it can.
-btMatrix3x3 basisFrom(btVector3 primary, btVector3 secondary, int primaryColumn) {
-    if (primary.fuzzyZero()) primary = btVector3(1, 0, 0);
-    primary.normalize();
-    secondary -= primary * primary.dot(secondary);
-    if (secondary.fuzzyZero()) {
-        secondary = std::fabs(primary.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
-        secondary -= primary * primary.dot(secondary);
-    }
-    secondary.normalize();
-    btVector3 third = primary.cross(secondary);
-    btVector3 cols[3];
-    cols[primaryColumn] = primary;
-    cols[(primaryColumn + 1) % 3] = secondary;
-    cols[(primaryColumn + 2) % 3] = third;
-    return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
-                       cols[1].z(), cols[2].z());
-}
-
 btVector3 scaled(Vec3 v, Vec3 s) { return btVector3(v.x * s.x, v.y * s.y, v.z * s.z); }
 
 }  // namespace
