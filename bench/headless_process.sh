@@ -39,13 +39,15 @@ print(f"  {what:<6} wall fastest {wall[0]:.1f} ms, median {statistics.median(wal
 PY
 }
 
-level=$(python3 -c "import json; print(json.loads(open('$replay').readline()).get('level', 1))")
-echo "$replay (level $level), $runs runs each"
+# What the replay opens: a level (--level N) or a scene (--scene NAME).
+read -r -a opens < <(python3 -c "import json; h = json.loads(open('$replay').readline())
+print(f\"--level {h['level']}\" if h.get('level', 0) >= 1 else f\"--scene {h.get('scene', '0')}\")")
+echo "$replay (${opens[*]}), $runs runs each"
 measure ride --replay "$replay"
 seconds=$(python3 -c "import json; print(round(json.load(open('$scratch/report.json'))['simulated_seconds'], 1))")
 echo "           ($seconds s ridden)"
-# The same level for one frame: start-up, loading and shutdown without the ride.
-measure start --level "$level" --frames 1
+# The same level or scene for one frame: start-up, loading and shutdown without the ride.
+measure start "${opens[@]}" --frames 1
 
 data="$scratch/libs"
 mkdir "$data"
