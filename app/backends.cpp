@@ -14,14 +14,14 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowOptions.h"
-#include "riding/RidingReport.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/services/AppServices.h"
-#include "platform/store/DurableFile.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/services/AdOverlayHost.h"
+#include "platform/services/AppServices.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseVideoNetwork.h"
+#include "platform/store/DurableFile.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "riding/RidingReport.h"
 
 namespace app {
 

@@ -54,10 +54,10 @@ TEST(FileReads, AHeadlessLevelReplayReadsEachFileOnce) {
         ++reads[fs::weakly_canonical(path).string()];
     }
     const std::string content = fs::weakly_canonical(VANTREL_CONTENT_DIR).string();
-    for (const std::string& must : {content + "/project.json", content + "/scenes/scene2.json",
-                                    content + "/levels/level10.json", content + "/templates/bike.json",
-                                    fs::weakly_canonical(replay).string(),
-                                    fs::weakly_canonical(data / "settings.json").string()})
+    for (const std::string& must :
+         {content + "/project.json", content + "/scenes/scene2.json", content + "/levels/level10.json",
+          content + "/templates/bike.json", fs::weakly_canonical(replay).string(),
+          fs::weakly_canonical(data / "settings.json").string()})
         EXPECT_EQ(reads[must], 1) << must;
     for (const auto& [path, n] : reads) EXPECT_EQ(n, 1) << path << " read " << n << " times";
     fs::remove_all(dir);

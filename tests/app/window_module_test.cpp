@@ -104,8 +104,8 @@ TEST(WindowModule, HeadlessRunsAndToolsMapNoWindowLibrary) {
         std::string command;
     };
     const Case cases[] = {
-        {"a level's replay", q(VANTREL_BINARY) + " --headless --replay " + q(kContent + "/replays/levels/level10.replay") +
-                                 dataDir},
+        {"a level's replay",
+         q(VANTREL_BINARY) + " --headless --replay " + q(kContent + "/replays/levels/level10.replay") + dataDir},
         {"the menu", q(VANTREL_BINARY) + " --headless --frames 150" + dataDir},
         {"the proof player", q(VANTREL_PROVE_BINARY) + " " + q(kContent + "/levels/level01.json")},
         {"the level checker", q(VANTREL_LEVELCHECK_BINARY) + " " + q(kContent + "/levels/level01.json")},
@@ -153,8 +153,7 @@ TEST(WindowModule, MissingOrBrokenIsOneLineAndStatusTwo) {
         {"empty", [&] { std::ofstream{module}; }, "cannot load the window module"},
         {"a library without the entry point", [&] { fs::copy_file(VANTREL_TEST_PLAIN_LIBRARY, module); },
          "has no entry point vantrel_window_module"},
-        {"from another build", [&] { fs::copy_file(VANTREL_TEST_OLD_WINDOW_MODULE, module); },
-         "is from another build"},
+        {"from another build", [&] { fs::copy_file(VANTREL_TEST_OLD_WINDOW_MODULE, module); }, "is from another build"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,8 +20,9 @@ std::shared_ptr<vt::AppServices> createAppServices() { return std::make_shared<v
 
 std::shared_ptr<vt::Audio> createAudio(vt::Engine& engine) { return vt::Audio::createWithDevice(engine); }
 
-const vt::WindowModule kModule{vt::kWindowModuleVersion, sizeof(vt::WindowModule), &vt::createWindowRenderer,
-                               &installInput, &createAppServices, &createAudio};
+const vt::WindowModule kModule{vt::kWindowModuleVersion,  sizeof(vt::WindowModule),
+                               &vt::createWindowRenderer, &installInput,
+                               &createAppServices,        &createAudio};
 
 }  // namespace
 
