@@ -109,6 +109,7 @@ TEST(WindowModule, HeadlessRunsAndToolsMapNoWindowLibrary) {
         {"the menu", q(VANTREL_BINARY) + " --headless --frames 150" + dataDir},
         {"the proof player", q(VANTREL_PROVE_BINARY) + " " + q(kContent + "/levels/level01.json")},
         {"the level checker", q(VANTREL_LEVELCHECK_BINARY) + " " + q(kContent + "/levels/level01.json")},
+        {"a headless test program", q(VANTREL_HEADLESS_TEST_BINARY) + " --gtest_filter=SettingsStoreDamageTest.*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
