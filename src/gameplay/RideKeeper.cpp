@@ -1,5 +1,7 @@
 #include "gameplay/RideKeeper.h"
 
+#include <chrono>
+
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
 #include "platform/core/GameObject.h"
@@ -19,10 +21,26 @@ void RideKeeper::install(vt::Engine& engine) {
     engine.addReportSection("ride", [&keeper] { return keeper.report(); });
 }
 
+RideKeeper::~RideKeeper() {
+    // The game quits or the engine goes: a best ride half written would be lost.
+    if (writing_.valid()) writing_.wait();
+}
+
 std::string RideKeeper::dataDir() const {
+    if (!keepsFiles_) return {};
     auto* store = engine_.service<vt::SettingsStore>();
     return store ? store->dataDir() : std::string();
 }
+
+void RideKeeper::collectWrite(bool wait) {
+    if (!writing_.valid()) return;
+    if (!wait && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // The log belongs to the main thread: the writer hands its error back.
+    const std::string error = writing_.get();
+    if (!error.empty()) engine_.log().write("RIDE: " + error + "; the best ride is not kept");
+}
+
+void RideKeeper::flushWrites() { collectWrite(true); }
 
 void RideKeeper::sceneLoaded() {
     sawStart_ = true;
@@ -42,6 +60,7 @@ void RideKeeper::beginAttempt() {
     ride_.seed = engine_.config().seed;
     goTime_ = -1;
     frame_ = 0;
+    recordedParts_.clear();
     // A signal already set when the attempt starts (a continue) is not a new post.
     if (GamePlayDesign::isCheckPointCollected)
         lastPost_ = GamePlayDesign::checkPointsPosition;
@@ -52,6 +71,7 @@ void RideKeeper::beginAttempt() {
     newBest_ = false;
     previousBest_.reset();
     best_.reset();
+    collectWrite(true);  // the last attempt's best is read back complete
     std::string dir = dataDir();
     if (!dir.empty()) {
         std::string error;
@@ -81,6 +101,7 @@ void RideKeeper::render() {
         sawStart_ = true;
         if (engine_.scenes().currentName() == "scene2" && MainMenu::CurrentLevel >= 1) beginAttempt();
     }
+    collectWrite(false);
     if (!active_) return;
     if (loadedNow_) {
         // Phase 7 of the frame that loaded the scene: the attempt's first frame is the next one.
@@ -185,9 +206,17 @@ void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
-    for (vt::MeshRenderer* r : drawnParts()) {
-        const vt::Transform& t = r->gameObject().transform();
-        f.pose.push_back({t.position(), t.rotation()});
+    if (recordedParts_.empty())
+        for (vt::MeshRenderer* r : drawnParts()) recordedParts_.emplace_back(&r->gameObject());
+    const RideFrame* last = ride_.frames.empty() ? nullptr : &ride_.frames.back();
+    for (std::size_t i = 0; i < recordedParts_.size(); ++i) {
+        if (const vt::GameObject* o = recordedParts_[i].get()) {
+            const vt::Transform& t = o->transform();
+            f.pose.push_back({t.position(), t.rotation()});
+        } else {
+            // A part gone from the scene stays where it was last seen.
+            f.pose.push_back(last && i < last->pose.size() ? last->pose[i] : RidePose{});
+        }
     }
     ride_.frames.push_back(std::move(f));
 }
@@ -218,9 +247,13 @@ void RideKeeper::finish(double now) {
     if (!newBest_) return;
     std::string dir = dataDir();
     if (dir.empty()) return;
-    std::string error;
-    if (!bestride::write(bestride::path(dir, ride_.level), ride_, error))
-        engine_.log().write("RIDE: " + error + "; the best ride is not kept");
+    collectWrite(true);  // one write at a time (a finish follows the last one by seconds at least)
+    // A copy: the attempt's own recording stays for the rest of the scene.
+    writing_ = std::async(std::launch::async, [file = bestride::path(dir, ride_.level), ride = ride_] {
+        std::string error;
+        bestride::write(file, ride, error);
+        return error;
+    });
 }
 
 void RideKeeper::buildGhost() {
