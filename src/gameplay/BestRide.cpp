@@ -209,7 +209,7 @@ std::string encode(const BestRide& ride, std::string& error) {
                   {"frames", ride.frames.size()},
                   {"bytes", poses.size()},
                   {"crc32", vt::gzip::crc32(poses)},
-                  {"data", toBase64(vt::gzip::compress(poses, 9))}};
+                  {"data", toBase64(vt::gzip::compress(poses, 6))}};
     Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
               {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
               {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};

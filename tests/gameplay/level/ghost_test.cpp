@@ -3,7 +3,9 @@
 // (within the packing grid of RidePoses.h) without changing the player's own ride, and splits
 // compare with the best at each signal. The file format itself: tests/gameplay/ride.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -253,6 +255,30 @@ TEST(Ghost, AKeeperWithoutFilesNeitherReadsNorWrites) {
     EXPECT_GT(r["frames"].get<int>(), 60);
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a ride") << "nothing written";
+}
+
+// Level 40's proof ends on a ferry: the bike is parented to the vehicle for the last seconds. The
+// best ride keeps the bike's own parts all through (not the vehicle's and the level's beside
+// them), so the ghost stays a bike to the finish.
+TEST(Ghost, ABikeCarriedOffKeepsItsParts) {
+    const std::string dir = fs::temp_directory_path() / ("vantrel-ghost-ferry-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cmd = std::string(VANTREL_BINARY) + " --headless --replay " + VANTREL_CONTENT_DIR +
+                            "/replays/levels/level40.replay --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    auto best = bestride::read(bestride::path(dir, 40), error);
+    ASSERT_TRUE(best) << error;
+    const std::size_t parts = best->frames.front().pose.size();
+    EXPECT_GT(parts, 10u);
+    for (std::size_t i = 0; i < best->frames.size(); ++i)
+        ASSERT_EQ(best->frames[i].pose.size(), parts) << "frame " << i;
+    // Where the finish is, not at the level's origin where the level's own meshes sit.
+    const std::vector<RidePose>& last = best->frames.back().pose;
+    for (std::size_t p = 0; p < parts; ++p) EXPECT_NEAR(last[p].position.x, last[0].position.x, 3.0f) << "part " << p;
+    EXPECT_GT(last[0].position.x, 100.0f);
+    fs::remove_all(dir);
 }
 
 TEST(Splits, EachSignalAgainstTheBestRide) {
