@@ -4,13 +4,16 @@
 // Each part's position and rotation components are rounded to a fixed grid (positions to 1/4096 m,
 // rotation components to 1/32768), and each is stored as its difference from a straight-line
 // guess from the two frames before, as variable-length integers, one component of one part over
-// the whole ride at a time. The parts move smoothly, so nearly every difference takes a byte.
+// the whole ride at a time. Parts fixed to the same body make the same differences, so a part's
+// may be stored as what is left after an earlier part's. The parts move smoothly: nearly every
+// number takes a byte, and the compressor (BestRide.cpp) shrinks them by three more.
 //
 // What the grid allows: every coordinate comes back within kPositionError of the recorded one,
 // every rotation component within kRotationError (the rotation then normalized, as a transform
-// keeps it). A point one metre from a part's origin lands within 0.2 mm of where it was recorded,
-// far below a pixel at any camera distance the game uses. Coordinates past 2048 m, where a float's
-// own steps are coarser than the grid, come back exactly.
+// keeps it), which turns a point one metre from a part's origin by under 0.1 mm: a point of the
+// rig lands within a quarter of a millimetre of where it was recorded, far below a pixel at any
+// camera distance the game uses. Coordinates past 2048 m, where a float's own steps are coarser
+// than the grid, come back exactly.
 #include <cstdint>
 #include <optional>
 #include <string>
