@@ -67,7 +67,8 @@ std::optional<std::string> readPoseBlock(const Json& j, PoseBlock& b) {
 }
 
 std::optional<std::string> readHeader(const Json& j, BestRide& r) {
-    if (!j.is_object() || j.value("replay", "") != "vantrel") return std::string("not a replay file");
+    // value() would throw on a tag of another type: a damaged file must never end the game.
+    if (!j.is_object() || !j.contains("replay") || j["replay"] != "vantrel") return std::string("not a replay file");
     if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<int>() < 1)
         return std::string("header: level: expected a level number");
     if (!j.contains("bike") || !j["bike"].is_number_integer()) return std::string("header: bike: expected an int");

@@ -104,6 +104,7 @@ TEST(BestRideFile, DamagedFilesAreRefusedWithTheLine) {
         {"cut after the header", header + "\n", "no frames"},
         {"not JSON", header + "\n{\"dt\": 0.01", "line 2: not valid JSON"},
         {"another file", "{\"settings\": 1}\n" + frame, "line 1: not a replay file"},
+        {"a tag of another type", "{\"replay\": [0.2]}\n" + frame, "line 1: not a replay file"},
         {"no finish time",
          R"({"replay":"vantrel","level":2,"bike":0})"
          "\n" +
