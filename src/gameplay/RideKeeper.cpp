@@ -1,5 +1,8 @@
 #include "gameplay/RideKeeper.h"
 
+#include <sys/stat.h>
+
+#include <array>
 #include <chrono>
 
 #include "frontend/MainMenu.h"
@@ -42,6 +45,32 @@ void RideKeeper::collectWrite(bool wait) {
 
 void RideKeeper::flushWrites() { collectWrite(true); }
 
+namespace {
+
+// Which file a path names now: a replaced file (temp file renamed over it) is another inode.
+std::optional<std::array<long long, 5>> stampOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                    static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                                    static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
+    // Every restart begins an attempt: the same file is read once, not at each of them.
+    const auto stamp = stampOf(file);
+    if (stamp && cache_.file == file && cache_.stamp == *stamp) {
+        error = cache_.error;
+        return cache_.ride;
+    }
+    auto ride = bestride::read(file, error);
+    cache_ = {};
+    if (stamp && stamp == stampOf(file)) cache_ = {file, *stamp, ride, error};
+    return ride;
+}
+
 void RideKeeper::sceneLoaded() {
     sawStart_ = true;
     active_ = false;
@@ -75,7 +104,7 @@ void RideKeeper::beginAttempt() {
     std::string dir = dataDir();
     if (!dir.empty()) {
         std::string error;
-        best_ = bestride::read(bestride::path(dir, ride_.level), error);
+        best_ = readBest(bestride::path(dir, ride_.level), error);
         // A damaged best ride never breaks the level: it is as if there were none.
         if (!error.empty()) engine_.log().write("RIDE: " + error + " (ignored)");
     }

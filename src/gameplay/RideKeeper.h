@@ -20,6 +20,7 @@
 // riding and level code keep class-wide state (scores, stars, the finish flag), which a second
 // world would overwrite under the player. The poses were produced by the simulation of exactly the
 // stored inputs, and a headless `--replay` of the file reproduces them bit for bit (tested).
+#include <array>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -82,6 +83,7 @@ private:
     std::vector<vt::MeshRenderer*> drawnParts() const;
     std::string dataDir() const;
     void collectWrite(bool wait);
+    std::optional<BestRide> readBest(const std::string& file, std::string& error);
 
     vt::Engine& engine_;
     bool sawStart_ = false;   // the scene open at the first frame was looked at
@@ -106,4 +108,10 @@ private:
     double splitHideAt_ = -1;
     bool keepsFiles_ = true;
     std::future<std::string> writing_;  // the error of the write in flight, empty on success
+    struct ReadCache {
+        std::string file;
+        std::array<long long, 5> stamp{};  // device, inode, size, modification time
+        std::optional<BestRide> ride;
+        std::string error;
+    } cache_;  // the best ride file as last read, while it stays the same file
 };

@@ -16,6 +16,7 @@
 #include "gameplay/RidePoses.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -256,6 +257,36 @@ TEST(Ghost, AKeeperWithoutFilesNeitherReadsNorWrites) {
     EXPECT_GT(r["frames"].get<int>(), 60);
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a ride") << "nothing written";
+}
+
+// Restarts read the kept file once, yet a file replaced or removed in between is what the next
+// attempt compares with.
+TEST(Ghost, EachAttemptComparesWithTheFileAsItIsNow) {
+    LevelScene s;
+    ghostsOn(s);
+    ASSERT_EQ(s.load({2, 1, 4}), "");
+    s.holdThrottle(true);
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.level().completed(); }, 30));
+    s.ctx.runFrames(2);
+    keeper(s).flushWrites();
+    const std::string file = bestride::path(s.ctx.dataDir(), 2);
+    std::string error;
+    auto kept = bestride::read(file, error);
+    ASSERT_TRUE(kept) << error;
+    // As the restart button does it: the load runs at the next frame's start.
+    auto bestTimeAfterLoad = [&] {
+        EXPECT_TRUE(s.ctx.engine().scenes().loadScene("scene2"));
+        s.ctx.runFrames(2);
+        return keeper(s).report()["best_time"];
+    };
+    EXPECT_EQ(bestTimeAfterLoad(), kept->time);
+    EXPECT_EQ(bestTimeAfterLoad(), kept->time) << "read again from memory";
+    BestRide other = *kept;
+    other.time = 1.25;
+    ASSERT_TRUE(bestride::write(file, other, error)) << error;
+    EXPECT_EQ(bestTimeAfterLoad(), 1.25) << "a replaced file is read again";
+    fs::remove(file);
+    EXPECT_TRUE(bestTimeAfterLoad().is_null()) << "a removed file is no best";
 }
 
 // Level 40's proof ends on a ferry: the bike is parented to the vehicle for the last seconds. The
