@@ -319,15 +319,17 @@ void RideKeeper::moveGhost() {
     if (ghostParts_.empty() || !best_) return;
     // The ghost shows the same frame of its ride as this attempt is in.
     std::size_t frame = frame_ - 1;
-    if (frame >= best_->frames.size()) {
-        // The best ride ended here.
+    // Past the end of the best ride, or a frame whose parts are not the bike's: files kept before
+    // a carried-off bike recorded its own parts list the vehicle's and the level's there.
+    if (frame >= best_->frames.size() || best_->frames[frame].pose.size() != ghostParts_.size()) {
         for (auto& p : ghostParts_)
             if (vt::GameObject* o = p.get()) o->setActive(false);
         return;
     }
     const std::vector<RidePose>& pose = best_->frames[frame].pose;
-    for (std::size_t i = 0; i < ghostParts_.size() && i < pose.size(); ++i)
+    for (std::size_t i = 0; i < ghostParts_.size(); ++i)
         if (vt::GameObject* o = ghostParts_[i].get()) {
+            if (!o->activeSelf()) o->setActive(true);
             o->transform().setLocalPosition(pose[i].position);
             o->transform().setLocalRotation(pose[i].rotation);
         }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "LevelTestSupport.h"
 #include "frontend/MainMenu.h"
@@ -257,6 +258,50 @@ TEST(Ghost, AKeeperWithoutFilesNeitherReadsNorWrites) {
     EXPECT_GT(r["frames"].get<int>(), 60);
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a ride") << "nothing written";
+}
+
+// A file of the first kind kept from a ride whose bike was carried off lists other parts for
+// those frames: the ghost is not drawn there rather than drawn as the wrong things.
+TEST(Ghost, FramesOfOtherPartsDrawNoGhost) {
+    std::optional<BestRide> best;
+    {
+        LevelScene a;
+        ASSERT_EQ(a.load({2, 1, 4}), "");
+        a.holdThrottle(true);
+        ASSERT_TRUE(a.ctx.runUntil([&] { return a.level().completed(); }, 30));
+        a.ctx.runFrames(2);
+        keeper(a).flushWrites();
+        std::string error;
+        best = bestride::read(bestride::path(a.ctx.dataDir(), 2), error);
+        ASSERT_TRUE(best) << error;
+    }
+    nlohmann::json h = {{"replay", "vantrel"}, {"version", 1}, {"scene", "scene2"},
+                        {"level", 2},          {"bike", 1},    {"time", best->time}};
+    std::string text = h.dump() + "\n";
+    for (std::size_t i = 0; i < best->frames.size(); ++i) {
+        const RideFrame& f = best->frames[i];
+        nlohmann::json pose = nlohmann::json::array();
+        for (const RidePose& p : f.pose)
+            pose.push_back(
+                {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        if (i >= 60 && i < 90) pose.push_back({0, 0, 0, 0, 0, 0, 1});  // the frames on a "vehicle"
+        text += nlohmann::json{{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", pose}}.dump() + "\n";
+    }
+    LevelScene b;
+    const std::string file = bestride::path(b.ctx.dataDir(), 2);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << text;
+    ghostsOn(b);
+    ASSERT_EQ(b.load({2, 1, 4}), "");
+    b.holdThrottle(true);
+    for (std::size_t i = 0; i < 120; ++i) {
+        b.ctx.runFrames(1);
+        const bool other = i >= 60 && i < 90;
+        ASSERT_EQ(ghostPose(b).empty(), other) << "frame " << i;
+        if (!other) {
+            ASSERT_TRUE(drawnAs(ghostPose(b), best->frames[i].pose)) << "frame " << i;
+        }
+    }
 }
 
 // Restarts read the kept file once, yet a file replaced or removed in between is what the next
