@@ -3,15 +3,31 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "gameplay/RidePoses.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/Gzip.h"
 #include "platform/store/DurableFile.h"
 
 namespace bestride {
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr int kPosesFormat = 1;
+
+// A file of the first kind holds every drawn part's pose of every frame as text: about 6.5 MB for
+// a 40 s ride, so a 3-minute one needs far more than the settings' 4 MB. The compact kind is some
+// fifty times smaller; the same limit bounds what it may unpack to.
+constexpr std::size_t kMaxBestRideBytes = 64u << 20;
+
+// The packed poses as the header names them.
+struct PoseBlock {
+    std::size_t frames = 0;
+    std::size_t bytes = 0;
+    std::uint32_t crc = 0;
+    std::string_view data;  // base64, inside the parsed header
+};
 
 std::optional<std::string> readPose(const Json& j, std::vector<RidePose>& out) {
     if (!j.is_array()) return std::string("pose: expected a list of parts");
@@ -25,8 +41,34 @@ std::optional<std::string> readPose(const Json& j, std::vector<RidePose>& out) {
     return {};
 }
 
+bool whole(const Json& j, std::uint64_t max, std::uint64_t& out) {
+    if (!j.is_number_unsigned() || j.get<std::uint64_t>() > max) return false;
+    out = j.get<std::uint64_t>();
+    return true;
+}
+
+std::optional<std::string> readPoseBlock(const Json& j, PoseBlock& b) {
+    if (!j.is_object()) return std::string("poses: expected an object");
+    std::uint64_t v = 0;
+    if (!j.contains("format") || !whole(j["format"], 1000, v) || v != kPosesFormat)
+        return "poses: unsupported format (this build reads format " + std::to_string(kPosesFormat) + ")";
+    if (!j.contains("frames") || !whole(j["frames"], kMaxFrames, v))
+        return std::string("poses: frames: expected a count");
+    b.frames = v;
+    if (!j.contains("bytes") || !whole(j["bytes"], kMaxBestRideBytes, v))
+        return "poses: bytes: expected a length up to " + std::to_string(kMaxBestRideBytes >> 20) + " MB";
+    b.bytes = v;
+    if (!j.contains("crc32") || !whole(j["crc32"], 0xffffffffu, v))
+        return std::string("poses: crc32: expected a checksum");
+    b.crc = static_cast<std::uint32_t>(v);
+    if (!j.contains("data") || !j["data"].is_string()) return std::string("poses: data: expected the packed poses");
+    b.data = j["data"].get_ref<const std::string&>();
+    return {};
+}
+
 std::optional<std::string> readHeader(const Json& j, BestRide& r) {
-    if (!j.is_object() || j.value("replay", "") != "vantrel") return std::string("not a replay file");
+    // value() would throw on a tag of another type: a damaged file must never end the game.
+    if (!j.is_object() || !j.contains("replay") || j["replay"] != "vantrel") return std::string("not a replay file");
     if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<int>() < 1)
         return std::string("header: level: expected a level number");
     if (!j.contains("bike") || !j["bike"].is_number_integer()) return std::string("header: bike: expected an int");
@@ -46,13 +88,31 @@ std::optional<std::string> readHeader(const Json& j, BestRide& r) {
     return {};
 }
 
-std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
+std::optional<std::string> readFrame(const Json& j, RideFrame& f, bool packedPoses) {
     if (!j.is_object() || !j.contains("dt") || !j["dt"].is_number()) return std::string("dt: expected the frame time");
     f.dt = j["dt"].get<float>();
     if (!(f.dt >= 0) || f.dt > 10) return std::string("dt: out of range 0..10 s");
     if (j.contains("input"))
         if (auto e = vt::InputFrame::fromJson(j["input"], f.input)) return "input: " + *e;
-    if (j.contains("pose")) return readPose(j["pose"], f.pose);
+    if (j.contains("pose")) {
+        if (packedPoses) return std::string("pose: a frame line's pose in a file with packed poses");
+        return readPose(j["pose"], f.pose);
+    }
+    return {};
+}
+
+std::optional<std::string> unpack(const PoseBlock& b, std::vector<RideFrame>& frames) {
+    if (b.frames != frames.size())
+        return "poses: for " + std::to_string(b.frames) + " frames, the file has " + std::to_string(frames.size());
+    auto packed = fromBase64(b.data);
+    if (!packed) return std::string("poses: data: not base64");
+    std::string why;
+    auto bytes = vt::gzip::decompress(*packed, b.bytes, why);
+    if (!bytes) return "poses: data: " + why;
+    if (bytes->size() != b.bytes)
+        return "poses: " + std::to_string(bytes->size()) + " bytes, the header says " + std::to_string(b.bytes);
+    if (vt::gzip::crc32(*bytes) != b.crc) return std::string("poses: checksum does not match");
+    if (auto e = unpackPoses(*bytes, frames)) return "poses: " + *e;
     return {};
 }
 
@@ -64,15 +124,11 @@ std::string path(const std::string& dataDir, int level) {
     return dataDir + "/rides/" + name;
 }
 
-// A best ride holds every drawn part's pose of every frame: about 6.5 MB for a 40 s ride, so a
-// 3-minute ride needs far more than the settings' 4 MB.
-constexpr std::size_t kMaxBestRideBytes = 64u << 20;
-
 std::optional<BestRide> read(const std::string& file, std::string& error) {
     error.clear();
-    std::string text;
+    std::string bytes;
     std::string readError;
-    switch (vt::durable::readFile(file, text, &readError, kMaxBestRideBytes)) {
+    switch (vt::durable::readFile(file, bytes, &readError, kMaxBestRideBytes)) {
         case vt::durable::Read::Missing:
             return std::nullopt;
         case vt::durable::Read::Failed:
@@ -81,55 +137,104 @@ std::optional<BestRide> read(const std::string& file, std::string& error) {
         case vt::durable::Read::Ok:
             break;
     }
+    return parse(bytes, file, error);
+}
+
+std::optional<BestRide> parse(std::string_view bytes, const std::string& name, std::string& error) {
+    error.clear();
+    const std::string where = "best ride '" + name + "': ";
+    std::string unpacked;
+    if (vt::gzip::looksCompressed(bytes)) {
+        std::string why;
+        auto text = vt::gzip::decompress(bytes, kMaxBestRideBytes, why);
+        if (!text) {
+            error = where + why;
+            return std::nullopt;
+        }
+        unpacked = std::move(*text);
+        bytes = unpacked;
+    }
     BestRide r;
-    std::istringstream in(text);
-    std::string line;
+    std::optional<Json> header;
+    PoseBlock block;
+    bool packed = false;
     long long lineNo = 0;
-    bool haveHeader = false;
-    while (std::getline(in, line)) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end + 1;
         ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        Json j = Json::parse(line, nullptr, false);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        std::string why;
+        auto j = vt::parseJsonText(line, why);
         std::optional<std::string> err;
-        if (j.is_discarded()) {
-            err = "not valid JSON";
-        } else if (!haveHeader) {
-            err = readHeader(j, r);
-            haveHeader = true;
+        if (!j) {
+            err = why;
+        } else if (!header) {
+            header = std::move(*j);
+            err = readHeader(*header, r);
+            if (!err && header->contains("poses")) {
+                packed = true;
+                err = readPoseBlock((*header)["poses"], block);
+            }
+        } else if (r.frames.size() >= kMaxFrames) {
+            err = "more than " + std::to_string(kMaxFrames) + " frames";
         } else {
             RideFrame f;
-            err = readFrame(j, f);
+            err = readFrame(*j, f, packed);
             if (!err) r.frames.push_back(std::move(f));
         }
         if (err) {
-            error = "best ride '" + file + "': line " + std::to_string(lineNo) + ": " + *err;
+            error = where + "line " + std::to_string(lineNo) + ": " + *err;
             return std::nullopt;
         }
     }
-    if (!haveHeader || r.frames.empty()) {
-        error = "best ride '" + file + "': no frames";
+    if (!header || r.frames.empty()) {
+        error = where + "no frames";
         return std::nullopt;
     }
+    if (packed)
+        if (auto e = unpack(block, r.frames)) {
+            error = where + *e;
+            return std::nullopt;
+        }
     return r;
 }
 
+std::string encode(const BestRide& ride, std::string& error) {
+    std::string poses = packPoses(ride.frames, error);
+    if (!error.empty()) return {};
+    Json block = {{"format", kPosesFormat},
+                  {"frames", ride.frames.size()},
+                  {"bytes", poses.size()},
+                  {"crc32", vt::gzip::crc32(poses)},
+                  {"data", toBase64(vt::gzip::compress(poses, 6))}};
+    Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
+              {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
+              {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
+    std::string text = h.dump() + "\n";
+    for (const RideFrame& f : ride.frames) {
+        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
+        text += j.dump();
+        text += '\n';
+    }
+    // The frame lines repeat themselves and the packed poses are base64: both shrink well.
+    return vt::gzip::compress(text, 6);
+}
+
 bool write(const std::string& file, const BestRide& ride, std::string& error) {
+    std::string why;
+    const std::string bytes = encode(ride, why);
+    if (bytes.empty()) {
+        error = "best ride '" + file + "': " + (why.empty() ? "cannot be compressed" : why);
+        return false;
+    }
     std::string dir = vt::durable::directoryOf(file);
     if (!dir.empty()) ::mkdir(dir.c_str(), 0755);
-    std::string text;
-    Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
-              {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
-    text += h.dump() + "\n";
-    for (const RideFrame& f : ride.frames) {
-        Json pose = Json::array();
-        for (const RidePose& p : f.pose)
-            pose.push_back(
-                {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
-        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", std::move(pose)}};
-        text += j.dump() + "\n";
-    }
     std::string err;
-    if (!vt::durable::replaceFile(file, text, "", &err)) {
+    if (!vt::durable::replaceFile(file, bytes, "", &err)) {
         error = "best ride '" + file + "': " + err;
         return false;
     }
