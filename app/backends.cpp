@@ -7,6 +7,7 @@
 #include "Replay.h"
 #include "ads/AdsReport.h"
 #include "gameplay/LevelReport.h"
+#include "gameplay/PracticeRide.h"
 #include "gameplay/RideKeeper.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
@@ -115,6 +116,8 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     }
     engine.provide<vt::Renderer>(std::make_shared<vt::NullRenderer>(engine)).addUiSource(*ui);
     engine.provide<vt::Audio>(vt::Audio::createSilent(engine));
+    // Practice rewinds and watched rides; after the input, whose frame it reads in phase 1.
+    PracticeRide::install(engine);
     return true;
 }
 
@@ -173,6 +176,7 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
             physics->forEachDebugLine([&out](const vt::DebugLine& l) { out.push_back({l.from, l.to, l.color}); });
         });
     engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));
+    PracticeRide::install(engine);
     return true;
 }
 
