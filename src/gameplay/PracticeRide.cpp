@@ -132,8 +132,6 @@ void PracticeRide::pollInput() {
         held = held || in->getKey(vt::Key::R) || in->getJoystickButton(0, kPadBack) || in->getJoystickButton(0, kPadY);
         down = down || in->getKeyDown(vt::Key::R) || in->getJoystickButtonDown(0, kPadBack) ||
                in->getJoystickButtonDown(0, kPadY);
-        // R is the rewind here, never the bike's restart after a crash.
-        in->swallowKey(vt::Key::R);
     }
     if (!scrubbing_) {
         if (down) beginScrub();
@@ -165,6 +163,8 @@ void PracticeRide::beginScrub() {
     if (vt::GameObject* cam = engine_.world().findWithTag("MainCamera")) cameraAt_ = cam->transform().position();
     // The game stands still while the player looks for the moment to go on from.
     engine_.setSuspended(true);
+    // The panels would hide the view; the world they belong to is rebuilt at the release anyway.
+    setActive(engine_.world().find("Panels"), false);
     stepBack();
     hideLiveBike();
     buildScrubView();

@@ -155,7 +155,8 @@ countdown = {"name": "Countdown", "layer": "UI", "components": [{"type": "Canvas
 practice_hud = {"name": "Practice HUD", "layer": "UI",
                 "components": [{"type": "Canvas", "sortingOrder": 6}, {"type": "NavigationGroup", "navigable": False}],
                 "children": [
-    label("Practice Mode", "PRACTICE", "top", (0, 18), (440, 40), 26, "#d9c2ff", active=False),
+    label("Practice Mode", "PRACTICE", "topRight", (-30, 116), (380, 36), 24, "#d9c2ff", "MiddleRight",
+          active=False),
     label("Rewind Time", "", "center", (0, -210), (760, 70), 44, "#ffffff", active=False)]}
 rewind_marker = {"name": "Rewind Marker", "active": False, "scale": [0.3, 0.3, 0.3], "components": [
     {"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": 0.5, "segments": 10},

@@ -143,12 +143,6 @@ void Input::filterTouches() {
     if (!multiTouch_ && touches_.size() > 1) touches_.resize(1);
 }
 
-void Input::swallowKey(Key k) {
-    const auto i = static_cast<std::size_t>(k);
-    if (i == 0 || i >= static_cast<std::size_t>(kKeyCount)) return;
-    frame_.held[i] = frame_.down[i] = frame_.up[i] = false;
-}
-
 void Input::publishReplayed(InputFrame f) {
     previousPads_ = std::move(frame_.pads);
     frame_ = std::move(f);

@@ -50,9 +50,6 @@ public:
     // the UI's focus navigation turns pad B into the back key this way. Recorders keep the raw
     // frame, so a replay derives it again.
     void pressBackKey();
-    // Takes key k out of this frame for every later query (held, down and up): a key the game
-    // uses for something else in a mode (practice rewinds with R) reaches nobody else.
-    void swallowKey(Key k);
 
     // "Horizontal" or "Vertical"; other names answer 0 and log one line (once per name).
     float getAxisRaw(std::string_view axis) const;
