@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kLevelScene = "scene2";
+constexpr int kPadB = 1;
 constexpr int kPadY = 3;
 constexpr int kPadBack = 6;
 constexpr std::size_t kTrailEvery = 30;  // frames between two marks of the trail
@@ -245,6 +246,7 @@ bool PracticeRide::watch() {
     watchNext_ = 0;
     watchTail_ = 0;
     watchLoaded_ = false;
+    watchPadB_ = true;  // a B already held when the button was pressed is no back key
     watching_ = true;
     Practice::watching = true;
     engine_.setFrameDriver([this](float dt) { watchFrame(dt); });
@@ -274,7 +276,15 @@ void PracticeRide::watchFrame(float dt) {
         watchTail_ += dt;
     }
     if (!watching_) return;  // a scene load (HOME, say) ended it
-    const bool back = in && in->ownFrame().down[static_cast<std::size_t>(vt::Key::Escape)];
+    // The back key: Escape, or pad B going down.
+    bool back = false;
+    if (in) {
+        const vt::InputFrame& own = in->ownFrame();
+        bool padB = false;
+        for (const vt::PadState& p : own.pads) padB = padB || p.button(kPadB);
+        back = own.down[static_cast<std::size_t>(vt::Key::Escape)] || (padB && !watchPadB_);
+        watchPadB_ = padB;
+    }
     if (back) skipWatch();
     GamePlayDesign* level = GamePlayDesign::Instance();
     if (watchNext_ >= watchFrames_.size() &&
