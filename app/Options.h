@@ -31,8 +31,8 @@ struct Options {
     int width = 1280;  // window size in screen points
     int height = 720;
     bool fullscreen = false;
-    bool offline = false;
-    bool practice = false;  // --practice: the level is ridden as practice (gameplay/Practice.h)  // the network counts as unreachable (social rewards, tests)
+    bool offline = false;  // the network counts as unreachable (social rewards, tests)
+    bool practice = false;  // --practice: the level is ridden as practice (gameplay/Practice.h)
     bool help = false;
     // The --replay file once read (by the runner, before the engine exists): read once, used thrice.
     std::shared_ptr<const Replay> loadedReplay;

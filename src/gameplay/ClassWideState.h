@@ -7,8 +7,8 @@
 // sets them again, and the old ones point into a scene that is gone.
 #include <array>
 
-#include "platform/scene/FieldCodec.h"
 #include "platform/core/Math.h"
+#include "platform/scene/FieldCodec.h"
 
 struct ClassWideState {
     // Motorcycle_Controller

@@ -132,6 +132,6 @@ private:
     bool watchLoaded_ = false;
     std::vector<Recorded> watchFrames_;
     std::size_t watchNext_ = 0;
-    double watchTail_ = 0;  // seconds run after the recording ended
+    double watchTail_ = 0;    // seconds run after the recording ended
     bool watchPadB_ = false;  // pad B held in the player's previous frame
 };

@@ -219,9 +219,9 @@ TEST(CommandLine, APracticeRideFinishesAndStoresNothing) {
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay", "--watch", "--offline", "--ads", "--width",
-                            "--height", "--fullscreen", "--practice"})
+    for (const char* opt :
+         {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report", "--screenshot",
+          "--record", "--replay", "--watch", "--offline", "--ads", "--width", "--height", "--fullscreen", "--practice"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

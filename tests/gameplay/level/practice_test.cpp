@@ -3,6 +3,8 @@
 // frame, and the ride goes on from there under the player's input; holding the rewind goes back
 // further; a practice ride leaves the data directory as it was; watching a finished ride ends in
 // the ride's own end state and pays nothing a second time.
+#include "gameplay/Practice.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,6 @@
 #include "frontend/MainMenu.h"
 #include "gameplay/ClassWideState.h"
 #include "gameplay/LevelSave.h"
-#include "gameplay/Practice.h"
 #include "gameplay/PracticeRide.h"
 #include "gameplay/RideKeeper.h"
 #include "platform/core/World.h"
@@ -175,8 +176,7 @@ TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
         s.ctx.runFrames(c.heldFrames - 1);
         EXPECT_EQ(momentOf(s).hash, still) << c.name << ": nothing moved while held";
         const std::size_t target = practice(s).scrubTarget();
-        const std::size_t want =
-            c.back > 100 ? 0 : static_cast<std::size_t>(kRide - c.back * 60 + 0.5);
+        const std::size_t want = c.back > 100 ? 0 : static_cast<std::size_t>(kRide - c.back * 60 + 0.5);
         EXPECT_EQ(target, want) << c.name;
         if (c.button)
             s.level().RewindButton(false);

@@ -43,7 +43,8 @@ TEST(FrameOrder, CreationThenEachFramesPhasesInOrder) {
         {"frame 2",
          {"A:fixed", "B:fixed", "A:update", "A-child:awake", "A-child:enable", "B:update", "A:sequence-after-frame",
           "A:late", "B:late", "B:disable", "B:destroy"}},
-        {"frame 3", {"A-child:start", "A:fixed", "A-child:fixed", "A:update", "A-child:update", "A:late", "A-child:late"}},
+        {"frame 3",
+         {"A-child:start", "A:fixed", "A-child:fixed", "A:update", "A-child:update", "A:late", "A-child:late"}},
     };
     for (const Step& s : steps) {
         if (std::string(s.when) != "load") ctx.runFrames(1);
@@ -100,7 +101,8 @@ TEST(FrameOrder, FixedStepsFollowScaledTime) {
         app::Options o;
         o.fps = c.fps;
         SceneTestContext ctx(o);
-        ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "O", "components": [{"type": "Recorder", "recordFrames": false}]}]})"),
+        ASSERT_EQ(ctx.loadJson(
+                      R"({"objects": [{"name": "O", "components": [{"type": "Recorder", "recordFrames": false}]}]})"),
                   "");
         ctx.engine().time().setTimeScale(c.scale);
         ctx.runFrames(c.frames);
@@ -157,8 +159,7 @@ TEST(FrameOrder, ReplayedFramesAndTheFrameDriver) {
     ctx.engine().provide<Counting>(game);
     ctx.engine().provide<Facing>(facing);
     calls().clear();
-    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})"),
-              "");
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})"), "");
     ctx.runFrames(2);
     takeCalls();
     ctx.runFrames(1);
