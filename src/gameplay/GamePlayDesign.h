@@ -119,6 +119,7 @@ public:
     void GameButtonDesign(const std::string& BtnNme);
     // Practice rewinds (held) and watching the ride just finished (PracticeRide.h).
     void RewindButton(bool use);
+    void RewindTap();
     void WatchRide();
 
     // Results (GamePlayDesignResults.cpp).

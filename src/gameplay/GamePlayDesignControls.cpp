@@ -59,6 +59,10 @@ void GamePlayDesign::RewindButton(bool use) {
     if (auto* p = engine().service<PracticeRide>()) p->setButtonHeld(use);
 }
 
+void GamePlayDesign::RewindTap() {
+    if (auto* p = engine().service<PracticeRide>()) p->tapRewind();
+}
+
 void GamePlayDesign::WatchRide() {
     if (auto* p = engine().service<PracticeRide>()) p->watch();
 }

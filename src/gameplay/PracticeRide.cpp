@@ -154,6 +154,11 @@ void PracticeRide::setButtonHeld(bool held) {
     buttonHeld_ = held;
 }
 
+void PracticeRide::tapRewind() {
+    buttonPressed_ = true;
+    buttonHeld_ = false;
+}
+
 void PracticeRide::beginScrub() {
     const std::size_t ridden = framesRidden();
     if (ridden == 0) return;

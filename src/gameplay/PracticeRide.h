@@ -60,8 +60,10 @@ public:
     void sceneLoaded() override;
     void render() override;
 
-    // The HUD's REWIND button (pressed, released).
+    // The HUD's REWIND button (pressed, released), and a button that goes back one step per click
+    // (the fail panel's: the panels step aside while the rewind is held, so none is held there).
     void setButtonHeld(bool held);
+    void tapRewind();
     bool scrubbing() const { return scrubbing_; }
     // The frame the ride goes on from when the rewind is let go (frames of the attempt).
     std::size_t scrubTarget() const { return scrubTo_; }

@@ -193,11 +193,9 @@ fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 470), [
          menu_button("Close", "CLOSE", (0, 80), "close", "#7f8c8d", 220)]},
     # 8: asks why the continue is gone
     button("Why", "?", "center", (300, -185), (60, 60), [call("rewardFail")], "#34495e", 34),
-    # 9: the practice rewind, held (practice only)
-    dict(button("Fail Rewind", "REWIND", "center", (245, -105), (170, 64), [], "#8e5bd0", 28, active=False),
-         components=[rect("center", (245, -105), (170, 64)), {"type": "Image", "color": "#8e5bd0", "cornerRadius": 14},
-                     {"type": "Button", "onPress": [call("RewindButton", True)],
-                      "onRelease": [call("RewindButton", False)]}]),
+    # 9: the practice rewind, 3 s per click (practice only; the panel steps aside while it rewinds)
+    button("Fail Rewind", "REWIND", "center", (245, -105), (170, 64), [call("RewindTap")], "#8e5bd0", 28,
+           active=False),
 ])
 
 

@@ -144,18 +144,20 @@ TEST(PracticeRewind, AnyFrameComesBackExactlyAndTheRideGoesOnFromIt) {
 // R pressed and held for a while, then let go: the ride goes on from 3 s back per press plus 3 s
 // per half second held, never before the start; the game stands still meanwhile.
 TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
+    enum How { R, HudButton, PanelButton };  // the fail panel's button goes one step per click
     struct Case {
         const char* name;
         int heldFrames;
-        bool button;  // the HUD's REWIND button instead of R
+        How how;
         double back;  // seconds
     } cases[] = {
-        {"a tap", 1, false, 3},
-        {"held just under half a second", 29, false, 3},
-        {"held half a second", 31, false, 6},
-        {"held a second", 61, false, 9},
-        {"the HUD button held a second", 61, true, 9},
-        {"held past the start", 400, false, 1e9},
+        {"a tap", 1, R, 3},
+        {"held just under half a second", 29, R, 3},
+        {"held half a second", 31, R, 6},
+        {"held a second", 61, R, 9},
+        {"the HUD button held a second", 61, HudButton, 9},
+        {"a click on the panel's button", 1, PanelButton, 3},
+        {"held past the start", 400, R, 1e9},
     };
     constexpr int kRide = 720;  // 12 s
     for (const Case& c : cases) {
@@ -165,8 +167,10 @@ TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
         s.in->keyDown(Key::UpArrow, 0);
         const std::vector<Moment> first = ride(s, kRide);
         ASSERT_EQ(first.back().phase, "riding") << c.name;
-        if (c.button)
+        if (c.how == HudButton)
             s.level().RewindButton(true);
+        else if (c.how == PanelButton)
+            s.level().RewindTap();
         else
             s.in->keyDown(Key::R, kRide);
         s.ctx.runFrames(1);
@@ -178,9 +182,9 @@ TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
         const std::size_t target = practice(s).scrubTarget();
         const std::size_t want = c.back > 100 ? 0 : static_cast<std::size_t>(kRide - c.back * 60 + 0.5);
         EXPECT_EQ(target, want) << c.name;
-        if (c.button)
+        if (c.how == HudButton)
             s.level().RewindButton(false);
-        else
+        else if (c.how == R)
             s.in->keyUp(Key::R, s.in->nextFrame());
         s.ctx.runFrames(1);  // let go: the rewind runs before the next frame
         EXPECT_FALSE(practice(s).scrubbing()) << c.name;
