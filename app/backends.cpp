@@ -8,6 +8,7 @@
 #include "WindowModule.h"
 #include "ads/AdsReport.h"
 #include "gameplay/LevelReport.h"
+#include "gameplay/PracticeRide.h"
 #include "gameplay/RideKeeper.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
@@ -109,6 +110,8 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     }
     engine.provide<vt::Renderer>(std::make_shared<vt::NullRenderer>(engine)).addUiSource(*ui);
     engine.provide<vt::Audio>(vt::Audio::createSilent(engine));
+    // Practice rewinds and watched rides; after the input, whose frame it reads in phase 1.
+    PracticeRide::install(engine);
     return true;
 }
 
@@ -174,6 +177,7 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
             physics->forEachDebugLine([&out](const vt::DebugLine& l) { out.push_back({l.from, l.to, l.color}); });
         });
     engine.provide<vt::Audio>(window->createAudio(engine));
+    PracticeRide::install(engine);
     return true;
 }
 

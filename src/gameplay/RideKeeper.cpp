@@ -7,6 +7,7 @@
 
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -271,7 +272,8 @@ void RideKeeper::finish(double now) {
     finished_ = true;
     if (goTime_ < 0) return;
     ride_.time = now - goTime_;
-    newBest_ = !previousBest_ || ride_.time < *previousBest_;
+    // A practice or watched ride is no attempt to keep.
+    newBest_ = !Practice::quiet() && (!previousBest_ || ride_.time < *previousBest_);
     showResult();
     if (!newBest_) return;
     std::string dir = dataDir();

@@ -67,6 +67,8 @@ public:
     };
     const std::vector<Split>& splits() const { return splits_; }
     bool ghostShown() const { return !ghostParts_.empty(); }
+    // This attempt as recorded so far (every frame until the finish): what a rewind replays.
+    const BestRide& recording() const { return ride_; }
     // Where the ghost's parts are drawn now (empty without a ghost, or once its ride ended).
     std::vector<RidePose> ghostPose() const;
     nlohmann::json report() const;

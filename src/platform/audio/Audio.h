@@ -68,6 +68,7 @@ public:
     std::size_t voiceCount() const { return voices_.size(); }
 
     void updateAudio() override;
+    bool facesPlayer() const override { return true; }
 
 private:
     friend class AudioSource;
