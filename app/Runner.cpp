@@ -12,6 +12,7 @@
 #include "Replay.h"
 #include "backends.h"
 #include "gameplay/BestRide.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
@@ -58,6 +59,8 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
+    // The GL driver and the font atlases load on a worker while the engine sets up.
+    if (!options_.headless) vt::startWindowPreload();
     for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
                               std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
         if (blocksOrIsNoFile(*path)) {
