@@ -2,10 +2,12 @@
 """Launch to first presented frame, and to the menu's first frame, over several warm starts.
 
     bench/startup.py [--build build/release] [--runs 9] [--mode offscreen|xvfb|both]
+    bench/startup.py --build old/build --build build/release   # two builds, starts interleaved
 
 Each run starts the game in its window (1280x720, no vsync) on the splash and lets it go on to
 the menu, then reads the run's report (`startup` section). One start before the counted ones
-warms the driver's and the game's shader caches. Printed per mode, as median and min..max:
+warms the driver's and the game's caches. With several builds their starts take turns, so a
+machine whose load changes treats them alike. Printed per mode, as median and min..max:
   first frame  process start to the first presented frame, timed from outside (spawn to the
                moment of the present on CLOCK_MONOTONIC)
   menu frame   the menu built, started and drawn after the splash asked for it (the frame that
@@ -63,7 +65,7 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
-def measure(mode, binary, runs):
+def measure(mode, binaries, runs):
     env = dict(os.environ)
     xvfb = None
     if mode == "offscreen":
@@ -73,33 +75,40 @@ def measure(mode, binary, runs):
         xvfb, display = start_xvfb()
         env["DISPLAY"] = display
         env.pop("SDL_VIDEODRIVER", None)
-    env["ALSOFT_DRIVERS"] = "null"  # the same silent device on every machine
+    results = {b: [] for b in binaries}
     try:
         with tempfile.TemporaryDirectory(prefix="vantrel-startup-") as data:
-            one_run(binary, env, data)  # warms the caches
-            results = [one_run(binary, env, data) for _ in range(runs)]
+            for b in binaries:
+                one_run(b, env, data)  # warms the caches
+            for _ in range(runs):
+                for b in binaries:
+                    results[b].append(one_run(b, env, data))
     finally:
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    print(f"{mode} ({runs} warm starts):")
-    for key in ("first frame", "menu frame", "to menu"):
-        values = [r[key] for r in results]
-        print(f"  {key:<12} median {statistics.median(values):7.1f} ms   "
-              f"{min(values):7.1f} .. {max(values):7.1f} ms")
+    for b in binaries:
+        print(f"{mode}, {b} ({runs} warm starts):")
+        for key in ("first frame", "menu frame", "to menu"):
+            values = [r[key] for r in results[b]]
+            print(f"  {key:<12} median {statistics.median(values):7.1f} ms   "
+                  f"{min(values):7.1f} .. {max(values):7.1f} ms")
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build", default="build/release")
+    ap.add_argument("--build", action="append", help="build directory (repeat to compare builds)")
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--mode", choices=["offscreen", "xvfb", "both"], default="both")
     a = ap.parse_args()
-    binary = os.path.join(a.build, "vantrel")
-    if not os.access(binary, os.X_OK):
-        sys.exit(f"startup: no game binary at {binary} (make build first)")
+    binaries = []
+    for build in a.build or ["build/release"]:
+        binary = os.path.join(build, "vantrel")
+        if not os.access(binary, os.X_OK):
+            sys.exit(f"startup: no game binary at {binary} (make build first)")
+        binaries.append(binary)
     for mode in (["offscreen", "xvfb"] if a.mode == "both" else [a.mode]):
-        measure(mode, binary, max(1, a.runs))
+        measure(mode, binaries, max(1, a.runs))
 
 
 if __name__ == "__main__":

@@ -17,10 +17,11 @@ struct WindowOptions {
     // doubles the frame time). Falls back to none when the driver refuses.
     int msaa = -1;
     int shadowMapSize = 0;
-    // Linked shader programs kept between runs (driver program binaries): in programCacheDir, or
-    // with it empty in the per-user cache directory. Off: every start compiles every shader.
-    bool programCache = true;
-    std::string programCacheDir;  // pixels per side, 0 = choose (2048 on a GPU, 1024 on software GL)
+    // Linked shader programs (driver program binaries) and material textures' mip chains kept
+    // between runs: under cacheDir ("programs", "textures"), or with it empty in the per-user
+    // cache directory. Off: every start compiles every shader and makes every texture.
+    bool gpuCache = true;
+    std::string cacheDir;  // pixels per side, 0 = choose (2048 on a GPU, 1024 on software GL)
     // --screenshot: written from the frame drawn when the engine's frame count reaches
     // screenshotFrame (or, with -1, the frame in which a quit was requested).
     std::string screenshotPath;

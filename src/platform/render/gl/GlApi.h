@@ -82,8 +82,10 @@ namespace vt::gl {
     X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)           \
     X(PFNGLFINISHPROC, Finish)
 
-// Entry points the backend can do without (GL 4.1 / GLES 3.0 program binaries): null where absent.
+// Entry points the backend can do without (program binaries of GL 4.1 / GLES 3.0, reading a
+// texture back, which GLES lacks): null where absent.
 #define VT_GL_OPTIONAL_FUNCTIONS(X)                \
+    X(PFNGLGETTEXIMAGEPROC, GetTexImage)           \
     X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
     X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
     X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)

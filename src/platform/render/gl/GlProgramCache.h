@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlCacheFile.h"
 
 namespace vt {
 
@@ -45,10 +46,7 @@ public:
     std::string pathFor(const std::string& vertex, const std::string& fragment) const;
 
 private:
-    struct Key {
-        std::uint64_t a = 0, b = 0;
-    };
-    Key keyFor(const std::string& vertex, const std::string& fragment) const;
+    glcache::Key keyFor(const std::string& vertex, const std::string& fragment) const;
     void note(const std::string& what);
 
     std::string dir_;
@@ -56,7 +54,7 @@ private:
     std::string driver_;  // vendor, renderer and version, part of every key
     bool enabled_ = false;
     bool noted_ = false;
-    bool madeDir_ = false;
+    bool writable_ = true;
     Counts counts_;
 };
 

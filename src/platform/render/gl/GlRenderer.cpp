@@ -21,6 +21,7 @@ GlRenderer::~GlRenderer() {
     resources_.reset();
     if (programCache_) GlProgram::setCache(nullptr);
     programCache_.reset();
+    textureCache_.reset();
     window_.close();
 }
 
@@ -33,12 +34,16 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
         finishWindowPreload();
         return false;
     }
-    if (o.programCache) {
-        programCache_ = std::make_unique<GlProgramCache>(
-            o.programCacheDir.empty() ? GlProgramCache::defaultDirectory() : o.programCacheDir, &engine_.log());
-        GlProgram::setCache(programCache_.get());
-    }
     resources_ = std::make_unique<GlResources>();
+    if (o.gpuCache) {
+        const bool own = !o.cacheDir.empty();
+        programCache_ = std::make_unique<GlProgramCache>(
+            own ? o.cacheDir + "/programs" : GlProgramCache::defaultDirectory(), &engine_.log());
+        GlProgram::setCache(programCache_.get());
+        textureCache_ = std::make_unique<GlTextureCache>(
+            own ? o.cacheDir + "/textures" : GlTextureCache::defaultDirectory(), window_.gles(), &engine_.log());
+        resources_->setTextureCache(textureCache_.get());
+    }
     ui_ = std::make_unique<GlUiPass>();
     es_ = window_.gles();
     shadowSize_ = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
@@ -75,12 +80,12 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     });
     engine_.addReportSection("startup", [this] {
         nlohmann::json j = startup_.toJson();
-        if (const GlProgramCache* c = programCache_.get())
-            j["program_cache"] = {{"enabled", c->enabled()},
-                                  {"hits", c->counts().hits},
-                                  {"misses", c->counts().misses},
-                                  {"rejected", c->counts().rejected},
-                                  {"saved", c->counts().saved}};
+        auto counts = [](bool on, const auto& c) {
+            return nlohmann::json{
+                {"enabled", on}, {"hits", c.hits}, {"misses", c.misses}, {"rejected", c.rejected}, {"saved", c.saved}};
+        };
+        if (const GlProgramCache* c = programCache_.get()) j["program_cache"] = counts(c->enabled(), c->counts());
+        if (const GlTextureCache* c = textureCache_.get()) j["texture_cache"] = counts(c->enabled(), c->counts());
         return j;
     });
     return true;

@@ -13,6 +13,7 @@
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlScenePass.h"
 #include "platform/render/gl/GlSkyPass.h"
+#include "platform/render/gl/GlTextureCache.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/render/gl/SdlGlWindow.h"
 
@@ -35,8 +36,9 @@ public:
     Vec2 screenSize() const override { return screen_; }
 
     SdlGlWindow& window() { return window_; }
-    // Null when the cache is off.
+    // Null when the caches are off.
     const GlProgramCache* programCache() const { return programCache_.get(); }
+    const GlTextureCache* textureCache() const { return textureCache_.get(); }
 
 private:
     static int onEvent(void* self, SDL_Event* e);
@@ -47,6 +49,7 @@ private:
 
     SdlGlWindow window_;
     std::unique_ptr<GlProgramCache> programCache_;
+    std::unique_ptr<GlTextureCache> textureCache_;
     // Destroyed before the window (and with it the GL context) goes.
     std::unique_ptr<GlResources> resources_;
     std::unique_ptr<GlScenePass> scene_;
