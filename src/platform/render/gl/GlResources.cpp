@@ -27,7 +27,6 @@ GlResources::~GlResources() {
     for (auto& [k, t] : textures_) gl::DeleteTextures(1, &t);
     for (auto& [k, t] : uiTextures_) gl::DeleteTextures(1, &t);
     if (white_) gl::DeleteTextures(1, &white_);
-    if (whiteMask_) gl::DeleteTextures(1, &whiteMask_);
 }
 
 GlMesh* GlResources::mesh(const MeshRef& m) {
@@ -181,15 +180,6 @@ GLuint GlResources::white() {
         upload(white_, 1, 1, 4, px, false, false);
     }
     return white_;
-}
-
-GLuint GlResources::whiteMask() {
-    if (!whiteMask_) {
-        const std::uint8_t px[1] = {255};
-        gl::GenTextures(1, &whiteMask_);
-        upload(whiteMask_, 1, 1, 1, px, false, false);
-    }
-    return whiteMask_;
 }
 
 }  // namespace vt

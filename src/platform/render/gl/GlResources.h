@@ -45,8 +45,6 @@ public:
     GLuint uiTexture(TextureId id) const;
     // A 1x1 white texture for untextured draws.
     GLuint white();
-    // The same as one channel (for the UI, whose text atlases have one).
-    GLuint whiteMask();
     // Frees the GPU copies of meshes nobody holds any more.
     void collect();
 
@@ -60,7 +58,6 @@ private:
     std::unordered_map<TextureId, GLuint> uiTextures_;
     TextureId nextUi_ = 1;
     GLuint white_ = 0;
-    GLuint whiteMask_ = 0;
     GLuint instanceBuffer_ = 0;
     GlTextureCache* textureCache_ = nullptr;
 };

@@ -303,16 +303,17 @@ uniform sampler2D uTex;
 uniform vec2 uScreen;
 out vec4 fragColor;
 void main() {
-    // Unclipped quads carry a clip rectangle far off screen; square ones a radius of 0.
+#ifdef CLIPPED
     vec2 p = vec2(gl_FragCoord.x, uScreen.y - gl_FragCoord.y);
     if (p.x < vClip.x || p.y < vClip.y || p.x >= vClip.z || p.y >= vClip.w) discard;
+#endif
     float cover = 1.0;
-    if (vShape.z > 0.0) {
-        float r = min(vShape.z, min(vShape.x, vShape.y));
-        vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        cover = clamp(0.5 - d, 0.0, 1.0);
-    }
+#ifdef ROUNDED
+    float r = min(vShape.z, min(vShape.x, vShape.y));
+    vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    cover = clamp(0.5 - d, 0.0, 1.0);
+#endif
     vec4 c = vColor;
     if (vShape.w > 1.5) c.a *= texture(uTex, vUv).r;
     else if (vShape.w > 0.5) c *= texture(uTex, vUv);

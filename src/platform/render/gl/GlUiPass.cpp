@@ -13,7 +13,10 @@ GlUiPass::~GlUiPass() {
 }
 
 bool GlUiPass::init(bool gles, std::string& error) {
-    if (!program_.build("ui", shaders::uiVertex, shaders::uiFragment, gles, error)) return false;
+    for (int v = 0; v < 4; ++v)
+        if (!programs_[v].build("ui", shaders::uiVertex, shaders::uiFragment, gles, error,
+                                std::string(v & 1 ? "#define ROUNDED\n" : "") + (v & 2 ? "#define CLIPPED\n" : "")))
+            return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     vbo_.create(GL_ARRAY_BUFFER);
@@ -40,7 +43,8 @@ bool GlUiPass::init(bool gles, std::string& error) {
 int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, int screenH) {
     if (list.quads.empty() || screenW <= 0 || screenH <= 0) return 0;
     struct Run {
-        GLuint texture;  // 0: untextured quads only (any texture will do)
+        GLuint texture;
+        int variant;
         std::size_t first, count;
     };
     std::vector<Run> runs;
@@ -91,10 +95,9 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
             vertices_.push_back(v);
         }
         const std::size_t quadIndex = start / 4;
-        // An untextured quad samples nothing: it joins the run before it whatever that binds.
-        if (!runs.empty() && runs.back().texture == 0 && tex != 0) runs.back().texture = tex;
-        if (runs.empty() || (tex != 0 && runs.back().texture != tex))
-            runs.push_back({tex, quadIndex, 1});
+        const int variant = (q.cornerRadius > 0 ? 1 : 0) | (q.clip.w > 0 ? 2 : 0);
+        if (runs.empty() || runs.back().texture != tex || runs.back().variant != variant)
+            runs.push_back({tex, variant, quadIndex, 1});
         else
             runs.back().count++;
     }
@@ -116,9 +119,11 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
                        GL_STATIC_DRAW);
     }
 
-    program_.use();
-    program_.set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
-    program_.set("uTex", 0);
+    for (GlProgram& p : programs_) {
+        p.use();
+        p.set("uScreen", static_cast<float>(screenW), static_cast<float>(screenH));
+        p.set("uTex", 0);
+    }
     gl::Viewport(0, 0, screenW, screenH);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -126,10 +131,14 @@ int GlUiPass::draw(const UiDrawList& list, GlResources& resources, int screenW, 
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     gl::ActiveTexture(GL_TEXTURE0);
     int draws = 0;
+    const GlProgram* current = &programs_[3];  // in use after the set-up above
     for (const Run& run : runs) {
-        // Quads without a texture bind the one-channel white, the format text has, so a screen of
-        // text and plain panels needs one shader variant, not two.
-        gl::BindTexture(GL_TEXTURE_2D, run.texture ? run.texture : resources.whiteMask());
+        const GlProgram* want = &programs_[run.variant];
+        if (want != current) {
+            want->use();
+            current = want;
+        }
+        gl::BindTexture(GL_TEXTURE_2D, run.texture ? run.texture : resources.white());
         gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(run.first * 6 * sizeof(std::uint32_t)));
         ++draws;

@@ -27,9 +27,7 @@ private:
         float shape[4];
         float clip[4];
     };
-    // One program for every quad (rounding and clipping are per-quad branches): each program a
-    // frame uses costs software GL a compile the first time it draws.
-    GlProgram program_;
+    GlProgram programs_[4];  // bit 0 rounded, bit 1 clipped
     GLuint vao_ = 0, ibo_ = 0;
     GlStreamBuffer vbo_;
     std::size_t indexCapacity_ = 0;
