@@ -44,7 +44,9 @@ bool blocksOrIsNoFile(const std::string& path) {
 }  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
-Runner::~Runner() = default;
+// A start-up worker that is still loading (an error ended init early) finishes before anything
+// it uses goes away.
+Runner::~Runner() { vt::finishWindowPreload(); }
 
 int resolveScene(vt::Engine& engine, const std::string& scene) {
     if (scene.empty()) return 0;

@@ -30,27 +30,9 @@ struct JoinAtExit {
     ~JoinAtExit() { finishWindowPreload(); }
 } gJoinAtExit;
 
-// Only system libraries that the GL loader would open anyway: an absolute path to a regular file
-// named like a driver, owned by root and writable by nobody else, in a directory of the same kind.
-bool trustedDriver(const std::string& path) {
-    if (path.empty() || path[0] != '/' || path.find("/../") != std::string::npos) return false;
-    const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string suffix = "_dri.so";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
-    auto rootOwned = [](const std::string& p, bool dir) {
-        struct stat st {};
-        return ::stat(p.c_str(), &st) == 0 && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-               (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
-    };
-    return rootOwned(path, false) && rootOwned(path.substr(0, path.rfind('/')), true);
-}
-
 void preload() {
     for (const std::string& lib : readDriverRecord(driverRecordPath()))
-        if (trustedDriver(lib)) ::dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);  // kept for the process
+        if (trustedDriverLibrary(lib)) ::dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);  // kept for the process
     if (auto font = Font::cached(Font::defaultPath())) font->bakeAtlases();
 }
 
@@ -66,6 +48,22 @@ void startWindowPreload() {
 void finishWindowPreload() {
     std::lock_guard<std::mutex> lock(gMu);
     if (gWorker.joinable()) gWorker.join();
+}
+
+bool trustedDriverLibrary(const std::string& path) {
+    if (path.empty() || path[0] != '/' || path.find("/../") != std::string::npos) return false;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string suffix = "_dri.so";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+    auto rootOwned = [](const std::string& p, bool dir) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+               (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    return rootOwned(path, false) && rootOwned(path.substr(0, path.rfind('/')), true);
 }
 
 std::string driverRecordPath() {
