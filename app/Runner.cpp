@@ -12,6 +12,7 @@
 #include "Replay.h"
 #include "backends.h"
 #include "gameplay/BestRide.h"
+#include "platform/render/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
@@ -43,7 +44,9 @@ bool blocksOrIsNoFile(const std::string& path) {
 }  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
-Runner::~Runner() = default;
+// A start-up worker that is still loading (an error ended init early) finishes before anything
+// it uses goes away.
+Runner::~Runner() { vt::finishWindowPreload(); }
 
 int resolveScene(vt::Engine& engine, const std::string& scene) {
     if (scene.empty()) return 0;
@@ -58,6 +61,8 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
+    // The GL driver and the font atlases load on a worker while the engine sets up.
+    if (!options_.headless) vt::startWindowPreload();
     for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
                               std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
         if (blocksOrIsNoFile(*path)) {

@@ -30,6 +30,9 @@ float fract(float x) { return x - std::floor(x); }
 
 }  // namespace
 
+// The moment this file was compiled: it holds all the pattern code.
+const char* Texture::patternsVersion() { return __DATE__ " " __TIME__; }
+
 std::shared_ptr<const Texture> Texture::fromJson(const Json& j, std::string& error) {
     auto t = std::make_shared<Texture>();
     t->source_ = j;

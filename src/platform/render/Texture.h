@@ -37,6 +37,9 @@ public:
     bool pixels(std::vector<std::uint8_t>& out, int& width, int& height, std::string& error) const;
 
     Json toJson() const { return source_; }
+    // Changes whenever the pattern code is rebuilt, so pixels kept on disk by an older build are
+    // never taken for this one's.
+    static const char* patternsVersion();
     static std::shared_ptr<const Texture> fromJson(const Json& j, std::string& error);
 
 private:

@@ -18,6 +18,7 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
     // Text is laid out every frame it is drawn: keep what stb_truetype looked up (font units).
     std::mutex mu;
+    std::mutex atlasMu;  // baking may run on a start-up worker
     std::unordered_map<std::uint32_t, int> advances;
     std::unordered_map<std::uint64_t, int> kerns;
     std::unordered_map<std::uint32_t, bool> present;
@@ -124,7 +125,12 @@ bool Font::canDraw(std::uint32_t cp) const {
     return false;
 }
 
+void Font::bakeAtlases() {
+    for (int s : kBakedSizes) atlasFor(static_cast<float>(s));
+}
+
 FontAtlas& Font::atlasFor(float px) {
+    std::lock_guard<std::mutex> lock(impl_->atlasMu);
     int size = kBakedSizes[std::size(kBakedSizes) - 1];
     for (int s : kBakedSizes)
         if (static_cast<float>(s) >= px) {

@@ -47,7 +47,10 @@ public:
     bool canDraw(std::uint32_t codepoint) const;
 
     // The atlas to draw text of size px with (the smallest baked size not below it, or the biggest).
+    // Safe to call from a worker thread while the main thread draws.
     FontAtlas& atlasFor(float px);
+    // Bakes every atlas size now (a start-up worker does it while the window opens).
+    void bakeAtlases();
 
 private:
     Font() = default;

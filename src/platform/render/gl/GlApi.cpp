@@ -6,6 +6,7 @@ namespace vt::gl {
 
 #define VT_GL_DEFINE(type, name) type name = nullptr;
 VT_GL_FUNCTIONS(VT_GL_DEFINE)
+VT_GL_OPTIONAL_FUNCTIONS(VT_GL_DEFINE)
 #undef VT_GL_DEFINE
 
 bool load(std::string& missing) {
@@ -17,6 +18,9 @@ bool load(std::string& missing) {
     }
     VT_GL_FUNCTIONS(VT_GL_LOAD)
 #undef VT_GL_LOAD
+#define VT_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    VT_GL_OPTIONAL_FUNCTIONS(VT_GL_LOAD_OPTIONAL)
+#undef VT_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -82,11 +82,21 @@ namespace vt::gl {
     X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)           \
     X(PFNGLFINISHPROC, Finish)
 
+// Entry points the backend can do without (program binaries of GL 4.1 / GLES 3.0, reading a
+// texture back, which GLES lacks): null where absent.
+#define VT_GL_OPTIONAL_FUNCTIONS(X)                \
+    X(PFNGLGETTEXIMAGEPROC, GetTexImage)           \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)
+
 #define VT_GL_DECLARE(type, name) extern type name;
 VT_GL_FUNCTIONS(VT_GL_DECLARE)
+VT_GL_OPTIONAL_FUNCTIONS(VT_GL_DECLARE)
 #undef VT_GL_DECLARE
 
-// Loads every entry point from the current context. False, with the missing name, if one is absent.
+// Loads every entry point from the current context. False, with the missing name, if a required
+// one is absent; the optional ones are left null.
 bool load(std::string& missing);
 
 }  // namespace vt::gl

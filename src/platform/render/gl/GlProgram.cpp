@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "platform/render/gl/GlProgramCache.h"
+
 namespace vt {
 
 namespace {
+
+GlProgramCache* gCache = nullptr;
 
 GLuint compile(GLenum type, const std::string& src, std::string& error) {
     GLuint s = gl::CreateShader(type);
@@ -27,6 +31,8 @@ GLuint compile(GLenum type, const std::string& src, std::string& error) {
 
 }  // namespace
 
+void GlProgram::setCache(GlProgramCache* cache) { gCache = cache; }
+
 GlProgram::~GlProgram() {
     if (id_ && gl::DeleteProgram) gl::DeleteProgram(id_);
 }
@@ -37,9 +43,11 @@ bool GlProgram::build(const char* name, const char* vertex, const char* fragment
                               "precision mediump sampler2DShadow;\n"
                             : "#version 330 core\n";
     head += defines;
-    GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, error);
+    const std::string vsSource = head + vertex, fsSource = head + fragment;
+    if (gCache && (id_ = gCache->load(vsSource, fsSource))) return true;
+    GLuint vs = compile(GL_VERTEX_SHADER, vsSource, error);
     if (!vs) return error = std::string(name) + ": " + error, false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fsSource, error);
     if (!fs) {
         gl::DeleteShader(vs);
         return error = std::string(name) + ": " + error, false;
@@ -47,6 +55,7 @@ bool GlProgram::build(const char* name, const char* vertex, const char* fragment
     id_ = gl::CreateProgram();
     gl::AttachShader(id_, vs);
     gl::AttachShader(id_, fs);
+    if (gCache) gCache->prepareForSave(id_);
     gl::LinkProgram(id_);
     gl::DeleteShader(vs);
     gl::DeleteShader(fs);
@@ -62,6 +71,7 @@ bool GlProgram::build(const char* name, const char* vertex, const char* fragment
         id_ = 0;
         return false;
     }
+    if (gCache) gCache->save(id_, vsSource, fsSource);
     return true;
 }
 

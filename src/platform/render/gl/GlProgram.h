@@ -8,12 +8,18 @@
 
 namespace vt {
 
+class GlProgramCache;
+
 class GlProgram {
 public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
+
+    // The cache programs are linked from and saved to (null: always compile). The renderer sets
+    // it for its context while it lives.
+    static void setCache(GlProgramCache* cache);
 
     // `defines` ("#define TEXTURED\n...") goes after the version line of both stages.
     bool build(const char* name, const char* vertex, const char* fragment, bool gles, std::string& error,

@@ -4,6 +4,8 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/ProcessMemory.h"
 #include "platform/render/WindowRenderer.h"
+#include "platform/render/gl/GlDriverRecord.h"
+#include "platform/scene/SceneManager.h"
 
 namespace vt {
 
@@ -17,25 +19,40 @@ GlRenderer::~GlRenderer() {
     sky_.reset();
     scene_.reset();
     resources_.reset();
+    if (programCache_) GlProgram::setCache(nullptr);
+    programCache_.reset();
+    textureCache_.reset();
     window_.close();
 }
 
 bool GlRenderer::open(const WindowOptions& o, std::string& error) {
-    if (!window_.open(o, error)) return false;
+    const bool opened = window_.open(o, error);
+    // The driver is in now, whether the start-up worker or the window loaded it; the font atlases
+    // it bakes are waited for below.
+    if (opened) writeDriverRecord(driverRecordPath(), loadedDriverLibraries());
+    if (!opened) {
+        finishWindowPreload();
+        return false;
+    }
     resources_ = std::make_unique<GlResources>();
-    scene_ = std::make_unique<GlScenePass>();
-    sky_ = std::make_unique<GlSkyPass>();
-    particles_ = std::make_unique<GlParticlePass>();
+    if (o.gpuCache) {
+        const bool own = !o.cacheDir.empty();
+        programCache_ = std::make_unique<GlProgramCache>(
+            own ? o.cacheDir + "/programs" : GlProgramCache::defaultDirectory(), &engine_.log());
+        GlProgram::setCache(programCache_.get());
+        textureCache_ = std::make_unique<GlTextureCache>(
+            own ? o.cacheDir + "/textures" : GlTextureCache::defaultDirectory(), window_.gles(), &engine_.log());
+        resources_->setTextureCache(textureCache_.get());
+    }
     ui_ = std::make_unique<GlUiPass>();
-    lines_ = std::make_unique<GlLinePass>();
-    const bool es = window_.gles();
-    int shadowSize = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
+    es_ = window_.gles();
+    shadowSize_ = o.shadowMapSize > 0 ? o.shadowMapSize : (window_.software() ? 1024 : 2048);
     screenshotPath_ = o.screenshotPath;
     screenshotFrame_ = o.screenshotFrame;
-    const bool soft = window_.software();
-    if (!scene_->init(es, shadowSize, soft, *resources_, error) || !sky_->init(es, error) ||
-        !particles_->init(es, error) || !ui_->init(es, error) || !lines_->init(es, error))
-        return false;
+    // Only the UI's program before the first frame (a splash is UI only); the 3D passes are made
+    // right after it is shown, or before it when it draws 3D.
+    if (!ui_->init(es_, error)) return false;
+    finishWindowPreload();
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
     gl::CullFace(GL_BACK);
     gl::Enable(GL_CULL_FACE);
@@ -61,6 +78,37 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"peak_memory_mb", peakResidentMegabytes()},
                               {"anonymous_memory_mb", anonymousResidentMegabytes()}};
     });
+    engine_.addReportSection("startup", [this] {
+        nlohmann::json j = startup_.toJson();
+        auto counts = [](bool on, const auto& c) {
+            return nlohmann::json{
+                {"enabled", on}, {"hits", c.hits}, {"misses", c.misses}, {"rejected", c.rejected}, {"saved", c.saved}};
+        };
+        if (const GlProgramCache* c = programCache_.get()) j["program_cache"] = counts(c->enabled(), c->counts());
+        if (const GlTextureCache* c = textureCache_.get()) j["texture_cache"] = counts(c->enabled(), c->counts());
+        return j;
+    });
+    return true;
+}
+
+bool GlRenderer::ensureScenePasses() {
+    if (scene_ || scenePassesFailed_) return !scenePassesFailed_;
+    auto scene = std::make_unique<GlScenePass>();
+    auto sky = std::make_unique<GlSkyPass>();
+    auto particles = std::make_unique<GlParticlePass>();
+    auto lines = std::make_unique<GlLinePass>();
+    std::string error;
+    if (!scene->init(es_, shadowSize_, window_.software(), *resources_, error) || !sky->init(es_, error) ||
+        !particles->init(es_, error) || !lines->init(es_, error)) {
+        // The UI still draws; the 3D views stay as cleared.
+        scenePassesFailed_ = true;
+        engine_.log().write("RENDER: the 3D passes cannot be made: " + error);
+        return false;
+    }
+    scene_ = std::move(scene);
+    sky_ = std::move(sky);
+    particles_ = std::move(particles);
+    lines_ = std::move(lines);
     return true;
 }
 
@@ -75,7 +123,10 @@ int GlRenderer::onEvent(void* self, SDL_Event* e) {
     return 0;
 }
 
-void GlRenderer::sceneLoaded() { warnedNoCamera_ = false; }
+void GlRenderer::sceneLoaded() {
+    warnedNoCamera_ = false;
+    startup_.sceneLoaded(engine_.scenes().currentName());
+}
 
 TextureId GlRenderer::createTexture(int w, int h, int channels, const std::uint8_t* pixels, bool smooth) {
     return resources_->createUiTexture(w, h, channels, pixels, smooth);
@@ -125,6 +176,8 @@ void GlRenderer::render() {
         screenshotPath_.clear();
     }
     window_.swap();
+    startup_.presented(engine_.scenes().currentName());
+    ensureScenePasses();
     stats_.frames++;
     if (stats_.frames % 300 == 0) resources_->collect();
 }
@@ -154,8 +207,10 @@ void GlRenderer::drawFrame() {
     const float time = static_cast<float>(engine_.time().time());
     for (const ViewSetup& v : frame_.views) {
         stats_.visibleRenderers += static_cast<int>(v.visible.size());
+        const bool draws3d = !v.visible.empty() || !v.particles.empty() || v.clear == "sky" || !debugLines_.empty();
+        const bool passes = draws3d && ensureScenePasses();
         ShadowSetup shadow;
-        scene_->renderShadows(frame_, v, shadow, stats_);
+        if (passes) scene_->renderShadows(frame_, v, shadow, stats_);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Viewport(v.x, v.y, v.width, v.height);
         gl::Enable(GL_SCISSOR_TEST);
@@ -169,11 +224,13 @@ void GlRenderer::drawFrame() {
         } else if (v.clear == "depth") {
             gl::Clear(GL_DEPTH_BUFFER_BIT);
         }
-        scene_->drawOpaque(frame_, v, shadow, stats_);
-        if (v.clear == "sky") sky_->draw(frame_, v, time);
-        scene_->drawTransparent(frame_, v, shadow, stats_);
-        particles_->draw(frame_, v, stats_);
-        stats_.drawCalls += lines_->draw(debugLines_, v);
+        if (passes) {
+            scene_->drawOpaque(frame_, v, shadow, stats_);
+            if (v.clear == "sky") sky_->draw(frame_, v, time);
+            scene_->drawTransparent(frame_, v, shadow, stats_);
+            particles_->draw(frame_, v, stats_);
+            stats_.drawCalls += lines_->draw(debugLines_, v);
+        }
         gl::Disable(GL_SCISSOR_TEST);
     }
     stats_.drawCalls += ui_->draw(uiList_, *resources_, w, h);

@@ -5,12 +5,15 @@
 
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StartupTimes.h"
 #include "platform/render/WindowOptions.h"
 #include "platform/render/gl/GlLinePass.h"
 #include "platform/render/gl/GlParticlePass.h"
+#include "platform/render/gl/GlProgramCache.h"
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlScenePass.h"
 #include "platform/render/gl/GlSkyPass.h"
+#include "platform/render/gl/GlTextureCache.h"
 #include "platform/render/gl/GlUiPass.h"
 #include "platform/render/gl/SdlGlWindow.h"
 
@@ -33,13 +36,20 @@ public:
     Vec2 screenSize() const override { return screen_; }
 
     SdlGlWindow& window() { return window_; }
+    // Null when the caches are off.
+    const GlProgramCache* programCache() const { return programCache_.get(); }
+    const GlTextureCache* textureCache() const { return textureCache_.get(); }
 
 private:
     static int onEvent(void* self, SDL_Event* e);
     void drawFrame();
+    // Makes the 3D passes on first need; false (logged once) when their shaders fail.
+    bool ensureScenePasses();
     bool readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string& error);
 
     SdlGlWindow window_;
+    std::unique_ptr<GlProgramCache> programCache_;
+    std::unique_ptr<GlTextureCache> textureCache_;
     // Destroyed before the window (and with it the GL context) goes.
     std::unique_ptr<GlResources> resources_;
     std::unique_ptr<GlScenePass> scene_;
@@ -56,7 +66,11 @@ private:
     bool toggleDebug_ = false;
     bool watching_ = false;
     bool drawn_ = false;
+    bool es_ = false;
+    int shadowSize_ = 1024;
+    bool scenePassesFailed_ = false;
     bool warnedNoCamera_ = false;
+    StartupTimes startup_;
     std::string screenshotPath_;
     long long screenshotFrame_ = -1;
 };

@@ -105,6 +105,11 @@ void GlResources::upload(GLuint tex, int w, int h, int channels, const std::uint
     GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;
     GLenum format = channels == 1 ? GL_RED : GL_RGBA;
     gl::TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    setSampling(smooth, mipmaps);
+    if (mipmaps && smooth) gl::GenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GlResources::setSampling(bool smooth, bool mipmaps) {
     GLint mag = smooth ? GL_LINEAR : GL_NEAREST;
     // Nearest mip level: trilinear filtering costs a lot on software GL for little gain here.
     GLint min = smooth ? (mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR) : GL_NEAREST;
@@ -113,19 +118,30 @@ void GlResources::upload(GLuint tex, int w, int h, int channels, const std::uint
     GLint wrap = mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mipmaps && smooth) gl::GenerateMipmap(GL_TEXTURE_2D);
 }
 
 GLuint GlResources::texture(const Texture& t) {
     auto it = textures_.find(t.key());
     if (it != textures_.end()) return it->second;
+    GLuint tex = 0;
+    // Smooth textures get mip chains, which the cache keeps; crisp ones are cheap to make.
+    const bool cached = textureCache_ && textureCache_->enabled() && t.smooth;
+    if (cached) {
+        gl::GenTextures(1, &tex);
+        if (textureCache_->load(t, tex)) {
+            setSampling(true, true);
+            return textures_[t.key()] = tex;
+        }
+        gl::DeleteTextures(1, &tex);
+        tex = 0;
+    }
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
     std::string error;
-    GLuint tex = 0;
     if (t.pixels(px, w, h, error)) {
         gl::GenTextures(1, &tex);
         upload(tex, w, h, 4, px.data(), t.smooth, true);
+        if (cached) textureCache_->save(t, tex, w, h);
     } else {
         log().write("RENDER: " + error);
     }

@@ -10,6 +10,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlTextureCache.h"
 
 namespace vt {
 
@@ -33,6 +34,8 @@ public:
 
     // The instance buffer every mesh VAO reads its per-instance attributes from.
     void setInstanceBuffer(GLuint buffer) { instanceBuffer_ = buffer; }
+    // Where material textures' mip chains are kept between runs (null: none).
+    void setTextureCache(GlTextureCache* cache) { textureCache_ = cache; }
     GlMesh* mesh(const MeshRef& m);
     // A material texture (procedural or file); 0 when it can't be made (logged once).
     GLuint texture(const Texture& t);
@@ -47,6 +50,8 @@ public:
 
 private:
     static void upload(GLuint tex, int w, int h, int channels, const std::uint8_t* pixels, bool smooth, bool mipmaps);
+    // Filters and wrapping of the bound texture.
+    static void setSampling(bool smooth, bool mipmaps);
 
     std::unordered_map<std::uint64_t, GlMesh> meshes_;
     std::unordered_map<std::string, GLuint> textures_;
@@ -54,6 +59,7 @@ private:
     TextureId nextUi_ = 1;
     GLuint white_ = 0;
     GLuint instanceBuffer_ = 0;
+    GlTextureCache* textureCache_ = nullptr;
 };
 
 }  // namespace vt
