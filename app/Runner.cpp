@@ -12,7 +12,7 @@
 #include "Replay.h"
 #include "backends.h"
 #include "gameplay/BestRide.h"
-#include "platform/render/WindowRenderer.h"
+#include "WindowModule.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
@@ -46,7 +46,9 @@ bool blocksOrIsNoFile(const std::string& path) {
 Runner::Runner(Options options) : options_(std::move(options)) {}
 // A start-up worker that is still loading (an error ended init early) finishes before anything
 // it uses goes away.
-Runner::~Runner() { vt::finishWindowPreload(); }
+Runner::~Runner() {
+    if (preloading_) preloading_->finishPreload();
+}
 
 int resolveScene(vt::Engine& engine, const std::string& scene) {
     if (scene.empty()) return 0;
@@ -62,7 +64,12 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 
 bool Runner::init(std::string& error) {
     // The GL driver and the font atlases load on a worker while the engine sets up.
-    if (!options_.headless) vt::startWindowPreload();
+    // A missing module is reported where the window is made.
+    if (!options_.headless) {
+        std::string ignored;
+        preloading_ = app::windowModule(ignored);
+        if (preloading_) preloading_->startPreload();
+    }
     for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
                               std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
         if (blocksOrIsNoFile(*path)) {

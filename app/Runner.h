@@ -8,6 +8,7 @@
 
 #include "Options.h"
 #include "platform/loop/Engine.h"
+#include "platform/window/WindowModule.h"
 
 namespace app {
 
@@ -40,6 +41,7 @@ public:
 
 private:
     Options options_;
+    const vt::WindowModule* preloading_ = nullptr;  // the module whose start-up worker runs
     std::unique_ptr<vt::Engine> engine_;
     std::function<bool(vt::Engine&)> stop_;
     double lastTicks_ = 0;

@@ -22,7 +22,8 @@ std::shared_ptr<vt::Audio> createAudio(vt::Engine& engine) { return vt::Audio::c
 
 const vt::WindowModule kModule{vt::kWindowModuleVersion,  sizeof(vt::WindowModule),
                                &vt::createWindowRenderer, &installInput,
-                               &createAppServices,        &createAudio};
+                               &createAppServices,        &createAudio,
+                               &vt::startWindowPreload,   &vt::finishWindowPreload};
 
 }  // namespace
 

@@ -16,7 +16,7 @@ class Renderer;
 struct WindowOptions;
 
 // Bumped whenever the table below changes, so a module left over from another build is refused.
-inline constexpr int kWindowModuleVersion = 1;
+inline constexpr int kWindowModuleVersion = 2;
 
 struct WindowModule {
     int version = kWindowModuleVersion;
@@ -30,6 +30,9 @@ struct WindowModule {
     std::shared_ptr<AppServices> (*createAppServices)();
     // The default sound device; silent with the line "AUDIO: device not found, running silent".
     std::shared_ptr<Audio> (*createAudio)(Engine& engine);
+    // The window's start-up worker (GL driver libraries, font atlases) and the wait for it.
+    void (*startPreload)();
+    void (*finishPreload)();
 };
 
 }  // namespace vt
