@@ -22,6 +22,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     if (!window_.open(o, error)) return false;
+    // What the process holds once the driver is up: the game's own memory is measured above it.
+    contextMb_ = currentResidentMegabytes();
     resources_ = std::make_unique<GlResources>();
     scene_ = std::make_unique<GlScenePass>();
     sky_ = std::make_unique<GlSkyPass>();
@@ -59,6 +61,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"visible_renderers", s.visibleRenderers},
                               {"triangles", s.triangles},
                               {"peak_memory_mb", peakResidentMegabytes()},
+                              {"memory_at_context_mb", contextMb_},
+                              {"peak_memory_over_context_mb", peakResidentMegabytes() - contextMb_},
                               {"anonymous_memory_mb", anonymousResidentMegabytes()}};
     });
     return true;

@@ -59,6 +59,7 @@ private:
     bool warnedNoCamera_ = false;
     std::string screenshotPath_;
     long long screenshotFrame_ = -1;
+    double contextMb_ = 0;  // resident memory right after the GL context was made
 };
 
 }  // namespace vt

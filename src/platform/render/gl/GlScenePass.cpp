@@ -15,6 +15,37 @@ constexpr int kDoubleSided = 1, kUnlit = 2, kNoShadow = 4, kAdditive = 8;
 bool sameRun(const auto& a, const auto& b) {
     return a.meshId == b.meshId && a.submesh == b.submesh && a.texture == b.texture && a.flags == b.flags;
 }
+
+bool litMaterial(const Material* m) { return !m || (m->shader != "unlit" && m->shader != "sky"); }
+
+// Does anything the view draws take the sun's shadow? A view of unlit things only (the progress
+// strip) has no use for a shadow map, and each one costs a full map of depth on software GL.
+bool viewReceivesShadows(const RenderFrame& frame, const ViewSetup& view) {
+    for (int index : view.visible) {
+        const RenderItem& it = frame.items[static_cast<size_t>(index)];
+        if (!it.receiveShadows) continue;
+        const MeshRenderer& r = *it.renderer;
+        if (r.materialCount() == 0) return true;  // drawn with the fallback, which is lit
+        for (int k = 0; k < r.materialCount(); ++k)
+            if (litMaterial(r.sharedMaterial(k).get())) return true;
+    }
+    return false;
+}
+
+// Does the sphere reach into the shadowed box's sides (the light's depth range aside: the shader
+// clamps depths beyond it)? Outside them the shader's shadow fades to nothing, so such surfaces
+// draw with the cheaper unshadowed program and look the same.
+bool sphereInShadowBox(const Mat4& m, Vec3 c, float r) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = m.m[axis], b = m.m[4 + axis], d = m.m[8 + axis], w = m.m[12 + axis];
+        const float len = std::sqrt(a * a + b * b + d * d);
+        if (len < 1e-12f) continue;
+        const float v = (a * c.x + b * c.y + d * c.z + w) / len;  // box units along this side, scaled to world
+        const float half = 1.0f / len;
+        if (v - r > half || v + r < -half) return false;
+    }
+    return true;
+}
 }  // namespace
 
 GlScenePass::~GlScenePass() {
@@ -79,6 +110,7 @@ void GlScenePass::bindInstances(GlStreamBuffer& buffer, std::size_t first) {
 void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
     out = {};
     if (!shadowFbo_ || !frame.light.hasSun || !frame.light.shadows || frame.light.shadowStrength <= 0) return;
+    if (!viewReceivesShadows(frame, view)) return;
     // A sphere around the part of the view frustum that gets shadows.
     float reach = std::min(frame.shadowDistance, view.farClip);
     if (reach <= view.nearClip) return;
@@ -181,10 +213,12 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool transparent) {
+void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, bool transparent) {
     refs_.clear();
     for (int index : view.visible) {
         const RenderItem& it = frame.items[static_cast<size_t>(index)];
+        const bool shadowed =
+            it.receiveShadows && shadow.enabled && sphereInShadowBox(shadow.matrix, it.center, it.radius);
         const MeshRenderer& r = *it.renderer;
         GlMesh* gm = resources_->mesh(r.mesh);
         if (!gm || gm->submeshes.empty()) continue;
@@ -200,7 +234,7 @@ void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool t
             int flags = 0;
             if (m->doubleSided) flags |= kDoubleSided;
             if (m->shader == "unlit") flags |= kUnlit;
-            if (!it.receiveShadows) flags |= kNoShadow;
+            if (!shadowed || m->shader == "unlit") flags |= kNoShadow;  // unlit takes no sun to shadow
             if (m->blend == BlendMode::Additive) flags |= kAdditive;
             GLuint tex = m->texture ? resources_->texture(*m->texture) : 0;
             float depth = dot(it.center - view.position, view.forward);
@@ -219,6 +253,21 @@ void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool t
             if (a.flags != b.flags) return a.flags < b.flags;
             return a.depth < b.depth;  // front to back inside a batch helps early depth rejection
         });
+        // Batches nearest first too: software GL skips the shading of pixels already covered, and
+        // the course in front hides much of the big floors behind it.
+        runs_.clear();
+        for (std::size_t i = 0; i < refs_.size();) {
+            std::size_t j = i + 1;
+            while (j < refs_.size() && sameRun(refs_[j], refs_[i])) ++j;
+            runs_.push_back({i, j, refs_[i].depth});  // the nearest of the run comes first in it
+            i = j;
+        }
+        std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        sorted_.clear();
+        for (const Run& r : runs_)
+            sorted_.insert(sorted_.end(), refs_.begin() + static_cast<std::ptrdiff_t>(r.first),
+                           refs_.begin() + static_cast<std::ptrdiff_t>(r.end));
+        refs_.swap(sorted_);
     }
     instances_.clear();
     instances_.reserve(refs_.size());
@@ -325,7 +374,7 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
 
 void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
                              RenderStats& stats) {
-    gather(frame, view, false);
+    gather(frame, view, shadow, false);
     gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -335,7 +384,7 @@ void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, co
 
 void GlScenePass::drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
                                   RenderStats& stats) {
-    gather(frame, view, true);
+    gather(frame, view, shadow, true);
     if (refs_.empty()) return;
     gl::Enable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
