@@ -1,8 +1,11 @@
 #include "gameplay/BestRide.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -116,21 +119,51 @@ std::optional<BestRide> read(const std::string& file, std::string& error) {
 bool write(const std::string& file, const BestRide& ride, std::string& error) {
     std::string dir = vt::durable::directoryOf(file);
     if (!dir.empty()) ::mkdir(dir.c_str(), 0755);
-    std::string text;
+    // Written as it is formatted, a block at a time: a long ride's poses run to megabytes of text,
+    // which as one string would double the game's memory at the finish. Crash-safe all the same:
+    // a temporary file of this save alone, fsynced, then renamed over the old one.
+    vt::durable::removeStaleTemporaries(file);
+    const std::string tmp = file + ".tmp." + std::to_string(::getpid());
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        error = "best ride '" + file + "': cannot create " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string block;
+    bool ok = true;
+    auto flush = [&] {
+        ok = ok && std::fwrite(block.data(), 1, block.size(), out) == block.size();
+        block.clear();
+    };
     Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
               {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
-    text += h.dump() + "\n";
+    block += h.dump() + "\n";
     for (const RideFrame& f : ride.frames) {
         Json pose = Json::array();
         for (const RidePose& p : f.pose)
             pose.push_back(
                 {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
         Json j = {{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", std::move(pose)}};
-        text += j.dump() + "\n";
+        block += j.dump() + "\n";
+        if (block.size() >= (64u << 10)) flush();
     }
-    std::string err;
-    if (!vt::durable::replaceFile(file, text, "", &err)) {
-        error = "best ride '" + file + "': " + err;
+    flush();
+    int err = errno;
+    ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+    if (!ok) err = errno;
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    std::string moveError;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        error = "best ride '" + file + "': cannot write " + tmp + ": " + std::strerror(err);
+        return false;
+    }
+    if (!vt::durable::moveFile(tmp, file, &moveError)) {
+        ::unlink(tmp.c_str());
+        error = "best ride '" + file + "': " + moveError;
         return false;
     }
     return true;

@@ -185,7 +185,9 @@ void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
-    for (vt::MeshRenderer* r : drawnParts()) {
+    const std::vector<vt::MeshRenderer*> parts = drawnParts();
+    f.pose.reserve(parts.size());  // a ride keeps thousands of these: no spare capacity in each
+    for (vt::MeshRenderer* r : parts) {
         const vt::Transform& t = r->gameObject().transform();
         f.pose.push_back({t.position(), t.rotation()});
     }
