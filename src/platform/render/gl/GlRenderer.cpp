@@ -38,6 +38,9 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     if (!scene_->init(es, shadowSize, soft, *resources_, error) || !sky_->init(es, error) ||
         !particles_->init(es, error) || !ui_->init(es, error) || !lines_->init(es, error))
         return false;
+    // The driver's share grows with our shader programs (on llvmpipe each costs about a megabyte
+    // of compiler memory): the figure above this point is the game's own content and state.
+    programsMb_ = currentResidentMegabytes();
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
     gl::CullFace(GL_BACK);
     gl::Enable(GL_CULL_FACE);
@@ -63,6 +66,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"peak_memory_mb", peakResidentMegabytes()},
                               {"memory_at_context_mb", contextMb_},
                               {"peak_memory_over_context_mb", peakResidentMegabytes() - contextMb_},
+                              {"memory_after_programs_mb", programsMb_},
+                              {"peak_memory_over_programs_mb", peakResidentMegabytes() - programsMb_},
                               {"anonymous_memory_mb", anonymousResidentMegabytes()}};
     });
     return true;

@@ -68,8 +68,10 @@ bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources&
     shadowSize_ = std::clamp(shadowMapSize, 256, 4096);
     gl::GenTextures(1, &shadowTex_);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    // 16 bits are millimetres over the light's depth range, well under the shaders' bias, and
+    // half the memory of a 24-bit map (which software GL keeps in 32 bits a texel).
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
     // Filtered compares soften the edges; on software GL they cost four lookups a pixel.
     const GLint filter = softShadows ? GL_LINEAR : GL_NEAREST;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
