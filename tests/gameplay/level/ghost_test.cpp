@@ -2,6 +2,7 @@
 // kept, a second ride shows it as a ghost that matches it part for part and frame for frame
 // without changing the player's own ride, and splits compare with the best at each signal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,51 @@ TEST(BestRideFile, RoundTripsEveryBit) {
     EXPECT_TRUE(samePose(back->frames[1].pose, r.frames[1].pose));
     EXPECT_FALSE(bestride::read(dir + "/rides/level08.replay", error));
     EXPECT_EQ(error, "") << "a missing best ride is no error";
+    fs::remove_all(dir);
+}
+
+// A long ride is written a block at a time: every block arrives, the old file is replaced whole,
+// no temporary file stays behind, and a failed write leaves the old best in place.
+TEST(BestRideFile, ALongRideIsWrittenWholeAndAFailedWriteKeepsTheOldOne) {
+    BestRide r;
+    r.level = 9;
+    r.time = 61.5;
+    for (int i = 0; i < 3000; ++i) {  // a minute at 50 fps, some 15 MB of text
+        RideFrame f;
+        f.dt = 0.02f;
+        for (int p = 0; p < 30; ++p)
+            f.pose.push_back({{i * 0.01f + p, -p * 0.1f, 0.37f * static_cast<float>(p)}, {0, 0, 0.1f * (i % 9), 1}});
+        r.frames.push_back(std::move(f));
+    }
+    std::string dir = fs::temp_directory_path() / "vantrel-bestride-long";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string file = bestride::path(dir, r.level), error;
+    BestRide older = r;
+    older.frames.resize(5);
+    older.time = 70;
+    ASSERT_TRUE(bestride::write(file, older, error)) << error;
+    ASSERT_TRUE(bestride::write(file, r, error)) << error;
+    auto back = bestride::read(file, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->time, r.time);
+    ASSERT_EQ(back->frames.size(), r.frames.size());
+    for (std::size_t i : {std::size_t{0}, std::size_t{1234}, r.frames.size() - 1})
+        EXPECT_TRUE(samePose(back->frames[i].pose, r.frames[i].pose)) << i;
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(e.path().filename(), "level09.replay") << "nothing else left in rides/";
+
+    // The rides folder made read-only: the write fails, says so, and the kept ride stays whole.
+    fs::permissions(fs::path(file).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool enforced = ::access(fs::path(file).parent_path().c_str(), W_OK) != 0;  // root ignores it
+    if (enforced) {
+        EXPECT_FALSE(bestride::write(file, older, error));
+        EXPECT_NE(error.find("level09.replay"), std::string::npos) << error;
+        auto kept = bestride::read(file, error);
+        ASSERT_TRUE(kept) << error;
+        EXPECT_EQ(kept->frames.size(), r.frames.size());
+    }
+    fs::permissions(fs::path(file).parent_path(), fs::perms::owner_all);
     fs::remove_all(dir);
 }
 
