@@ -171,10 +171,12 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
         for (int k = 0; k < slots && k < subs; ++k) {
             const Material* m = r0.sharedMaterial(std::min(k, mats - 1)).get();
             if (m && (m->transparent() || m->shader == "sky")) continue;
-            refs_.push_back({it.mesh->id(), k, 0, 0, 0, &it, m, gm});
+            const bool twoSided = (m ? m : MaterialLibrary::fallback().get())->doubleSided;
+            refs_.push_back({it.mesh->id(), k, 0, twoSided ? kDoubleSided : 0, 0, &it, m, gm});
         }
     }
     std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
+        if (a.flags != b.flags) return a.flags < b.flags;
         return a.meshId != b.meshId ? a.meshId < b.meshId : a.submesh < b.submesh;
     });
     for (const DrawRef& d : refs_) {
@@ -192,15 +194,28 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     if (!instances_.empty()) {
         shadowInstances_.upload(instances_.data(), instances_.size() * sizeof(Instance));
-        gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 3.0f);
         depth_.use();
         depth_.setMatrix("uViewProj", out.matrix.m);
+        int culling = -1;
         std::size_t i = 0;
         while (i < refs_.size()) {
             std::size_t j = i + 1;
-            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh) ++j;
+            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh &&
+                   refs_[j].flags == refs_[i].flags)
+                ++j;
+            // A one-sided surface's faces turned from the sun lie behind its near side, which
+            // is what the map keeps: skipping them halves the depth work of closed meshes (the
+            // course's ground above all) for the same map.
+            const int cull = (refs_[i].flags & kDoubleSided) ? 0 : 1;
+            if (cull != culling) {
+                culling = cull;
+                if (cull)
+                    gl::Enable(GL_CULL_FACE);
+                else
+                    gl::Disable(GL_CULL_FACE);
+            }
             GlMesh* gm = refs_[i].mesh;
             const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
             gl::BindVertexArray(gm->vao);
