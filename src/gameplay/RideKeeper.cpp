@@ -238,6 +238,7 @@ void RideKeeper::recordFrame() {
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
     if (recordedParts_.empty())
         for (vt::MeshRenderer* r : drawnParts()) recordedParts_.emplace_back(&r->gameObject());
+    f.pose.reserve(recordedParts_.size());  // a ride keeps thousands of these: no spare capacity in each
     const RideFrame* last = ride_.frames.empty() ? nullptr : &ride_.frames.back();
     for (std::size_t i = 0; i < recordedParts_.size(); ++i) {
         if (const vt::GameObject* o = recordedParts_[i].get()) {

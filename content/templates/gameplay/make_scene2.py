@@ -289,8 +289,14 @@ def box(name, pos, size, color, **extra):
 
 
 def floor(i, color, props):
-    # Far behind the riding plane: scenery only, nothing collides with it.
-    children = [box("Base", (150, -1.0, 40), (900, 2, 60), color)]
+    # Far behind the riding plane: scenery only, nothing collides with it. The base neither casts
+    # nor takes shadows: nothing lies under it, the course's shadows end before it (it starts
+    # 10 m behind the riding plane, level with the course) and its props stand beyond the shadow
+    # distance, so both would cost a screenful of shadow-map work for nothing to see.
+    base = box("Base", (150, -1.0, 40), (900, 2, 60), color)
+    base["components"][0]["castShadows"] = False
+    base["components"][0]["receiveShadows"] = False
+    children = [base]
     for j, (x, h, w, c) in enumerate(props):
         children.append(box("Prop %d" % j, (x, h / 2 - 0.5, 30 + (j % 3) * 6), (w, h, w), c))
     return {"name": "Floor%d" % i, "active": i == 5, "children": children}

@@ -5,12 +5,20 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ProcessMemory.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Sky.h"
 
 namespace vt {
 
-NullRenderer::NullRenderer(Engine& engine, Vec2 screen) : Renderer(engine), screen_(screen) {}
+NullRenderer::NullRenderer(Engine& engine, Vec2 screen) : Renderer(engine), screen_(screen) {
+    // Headless there is no driver: the whole process is the game's own.
+    engine.addReportSection("render", [] {
+        return nlohmann::json{{"driver", "none (headless)"},
+                              {"peak_memory_mb", peakResidentMegabytes()},
+                              {"anonymous_memory_mb", anonymousResidentMegabytes()}};
+    });
+}
 
 void NullRenderer::render() {
     World& world = engine_.world();

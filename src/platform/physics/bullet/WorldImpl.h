@@ -89,7 +89,15 @@ public:
     PhysicsSettings settings;
 
     // Bullet, in construction order.
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and algorithms (some 4 MB, all touched
+    // when made); a ride keeps far fewer alive, and past the pool Bullet takes from the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -34,6 +34,8 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
         finishWindowPreload();
         return false;
     }
+    // What the process holds once the driver is up: the game's own memory is measured above it.
+    contextMb_ = currentResidentMegabytes();
     resources_ = std::make_unique<GlResources>();
     if (o.gpuCache) {
         const bool own = !o.cacheDir.empty();
@@ -76,6 +78,10 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
                               {"visible_renderers", s.visibleRenderers},
                               {"triangles", s.triangles},
                               {"peak_memory_mb", peakResidentMegabytes()},
+                              {"memory_at_context_mb", contextMb_},
+                              {"peak_memory_over_context_mb", peakResidentMegabytes() - contextMb_},
+                              {"memory_after_programs_mb", programsMb_},
+                              {"peak_memory_over_programs_mb", peakResidentMegabytes() - programsMb_},
                               {"anonymous_memory_mb", anonymousResidentMegabytes()}};
     });
     engine_.addReportSection("startup", [this] {
@@ -109,6 +115,9 @@ bool GlRenderer::ensureScenePasses() {
     sky_ = std::move(sky);
     particles_ = std::move(particles);
     lines_ = std::move(lines);
+    // The driver's share grows with our shader programs (on llvmpipe each costs about a megabyte
+    // of compiler memory): the figure above this point is the game's own content and state.
+    programsMb_ = currentResidentMegabytes();
     return true;
 }
 

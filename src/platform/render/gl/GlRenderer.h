@@ -73,6 +73,8 @@ private:
     StartupTimes startup_;
     std::string screenshotPath_;
     long long screenshotFrame_ = -1;
+    double contextMb_ = 0;   // resident memory right after the GL context was made
+    double programsMb_ = 0;  // ... and once the renderer's shader programs were built
 };
 
 }  // namespace vt

@@ -15,6 +15,37 @@ constexpr int kDoubleSided = 1, kUnlit = 2, kNoShadow = 4, kAdditive = 8;
 bool sameRun(const auto& a, const auto& b) {
     return a.meshId == b.meshId && a.submesh == b.submesh && a.texture == b.texture && a.flags == b.flags;
 }
+
+bool litMaterial(const Material* m) { return !m || (m->shader != "unlit" && m->shader != "sky"); }
+
+// Does anything the view draws take the sun's shadow? A view of unlit things only (the progress
+// strip) has no use for a shadow map, and each one costs a full map of depth on software GL.
+bool viewReceivesShadows(const RenderFrame& frame, const ViewSetup& view) {
+    for (int index : view.visible) {
+        const RenderItem& it = frame.items[static_cast<size_t>(index)];
+        if (!it.receiveShadows) continue;
+        const MeshRenderer& r = *it.renderer;
+        if (r.materialCount() == 0) return true;  // drawn with the fallback, which is lit
+        for (int k = 0; k < r.materialCount(); ++k)
+            if (litMaterial(r.sharedMaterial(k).get())) return true;
+    }
+    return false;
+}
+
+// Does the sphere reach into the shadowed box's sides (the light's depth range aside: the shader
+// clamps depths beyond it)? Outside them the shader's shadow fades to nothing, so such surfaces
+// draw with the cheaper unshadowed program and look the same.
+bool sphereInShadowBox(const Mat4& m, Vec3 c, float r) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = m.m[axis], b = m.m[4 + axis], d = m.m[8 + axis], w = m.m[12 + axis];
+        const float len = std::sqrt(a * a + b * b + d * d);
+        if (len < 1e-12f) continue;
+        const float v = (a * c.x + b * c.y + d * c.z + w) / len;  // box units along this side, scaled to world
+        const float half = 1.0f / len;
+        if (v - r > half || v + r < -half) return false;
+    }
+    return true;
+}
 }  // namespace
 
 GlScenePass::~GlScenePass() {
@@ -37,8 +68,10 @@ bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources&
     shadowSize_ = std::clamp(shadowMapSize, 256, 4096);
     gl::GenTextures(1, &shadowTex_);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    // 16 bits are millimetres over the light's depth range, well under the shaders' bias, and
+    // half the memory of a 24-bit map (which software GL keeps in 32 bits a texel).
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
     // Filtered compares soften the edges; on software GL they cost four lookups a pixel.
     const GLint filter = softShadows ? GL_LINEAR : GL_NEAREST;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -79,6 +112,7 @@ void GlScenePass::bindInstances(GlStreamBuffer& buffer, std::size_t first) {
 void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
     out = {};
     if (!shadowFbo_ || !frame.light.hasSun || !frame.light.shadows || frame.light.shadowStrength <= 0) return;
+    if (!viewReceivesShadows(frame, view)) return;
     // A sphere around the part of the view frustum that gets shadows.
     float reach = std::min(frame.shadowDistance, view.farClip);
     if (reach <= view.nearClip) return;
@@ -137,10 +171,12 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
         for (int k = 0; k < slots && k < subs; ++k) {
             const Material* m = r0.sharedMaterial(std::min(k, mats - 1)).get();
             if (m && (m->transparent() || m->shader == "sky")) continue;
-            refs_.push_back({it.mesh->id(), k, 0, 0, 0, &it, m, gm});
+            const bool twoSided = (m ? m : MaterialLibrary::fallback().get())->doubleSided;
+            refs_.push_back({it.mesh->id(), k, 0, twoSided ? kDoubleSided : 0, 0, &it, m, gm});
         }
     }
     std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
+        if (a.flags != b.flags) return a.flags < b.flags;
         return a.meshId != b.meshId ? a.meshId < b.meshId : a.submesh < b.submesh;
     });
     for (const DrawRef& d : refs_) {
@@ -158,15 +194,28 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     if (!instances_.empty()) {
         shadowInstances_.upload(instances_.data(), instances_.size() * sizeof(Instance));
-        gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 3.0f);
         depth_.use();
         depth_.setMatrix("uViewProj", out.matrix.m);
+        int culling = -1;
         std::size_t i = 0;
         while (i < refs_.size()) {
             std::size_t j = i + 1;
-            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh) ++j;
+            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh &&
+                   refs_[j].flags == refs_[i].flags)
+                ++j;
+            // A one-sided surface's faces turned from the sun lie behind its near side, which
+            // is what the map keeps: skipping them halves the depth work of closed meshes (the
+            // course's ground above all) for the same map.
+            const int cull = (refs_[i].flags & kDoubleSided) ? 0 : 1;
+            if (cull != culling) {
+                culling = cull;
+                if (cull)
+                    gl::Enable(GL_CULL_FACE);
+                else
+                    gl::Disable(GL_CULL_FACE);
+            }
             GlMesh* gm = refs_[i].mesh;
             const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
             gl::BindVertexArray(gm->vao);
@@ -181,10 +230,12 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool transparent) {
+void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, bool transparent) {
     refs_.clear();
     for (int index : view.visible) {
         const RenderItem& it = frame.items[static_cast<size_t>(index)];
+        const bool shadowed =
+            it.receiveShadows && shadow.enabled && sphereInShadowBox(shadow.matrix, it.center, it.radius);
         const MeshRenderer& r = *it.renderer;
         GlMesh* gm = resources_->mesh(r.mesh);
         if (!gm || gm->submeshes.empty()) continue;
@@ -200,7 +251,7 @@ void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool t
             int flags = 0;
             if (m->doubleSided) flags |= kDoubleSided;
             if (m->shader == "unlit") flags |= kUnlit;
-            if (!it.receiveShadows) flags |= kNoShadow;
+            if (!shadowed || m->shader == "unlit") flags |= kNoShadow;  // unlit takes no sun to shadow
             if (m->blend == BlendMode::Additive) flags |= kAdditive;
             GLuint tex = m->texture ? resources_->texture(*m->texture) : 0;
             float depth = dot(it.center - view.position, view.forward);
@@ -219,6 +270,21 @@ void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, bool t
             if (a.flags != b.flags) return a.flags < b.flags;
             return a.depth < b.depth;  // front to back inside a batch helps early depth rejection
         });
+        // Batches nearest first too: software GL skips the shading of pixels already covered, and
+        // the course in front hides much of the big floors behind it.
+        runs_.clear();
+        for (std::size_t i = 0; i < refs_.size();) {
+            std::size_t j = i + 1;
+            while (j < refs_.size() && sameRun(refs_[j], refs_[i])) ++j;
+            runs_.push_back({i, j, refs_[i].depth});  // the nearest of the run comes first in it
+            i = j;
+        }
+        std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        sorted_.clear();
+        for (const Run& r : runs_)
+            sorted_.insert(sorted_.end(), refs_.begin() + static_cast<std::ptrdiff_t>(r.first),
+                           refs_.begin() + static_cast<std::ptrdiff_t>(r.end));
+        refs_.swap(sorted_);
     }
     instances_.clear();
     instances_.reserve(refs_.size());
@@ -325,7 +391,7 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
 
 void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
                              RenderStats& stats) {
-    gather(frame, view, false);
+    gather(frame, view, shadow, false);
     gl::Disable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -335,7 +401,7 @@ void GlScenePass::drawOpaque(const RenderFrame& frame, const ViewSetup& view, co
 
 void GlScenePass::drawTransparent(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow,
                                   RenderStats& stats) {
-    gather(frame, view, true);
+    gather(frame, view, shadow, true);
     if (refs_.empty()) return;
     gl::Enable(GL_BLEND);
     gl::Enable(GL_DEPTH_TEST);

@@ -58,7 +58,7 @@ private:
         const Material* material;
         GlMesh* mesh;
     };
-    void gather(const RenderFrame& frame, const ViewSetup& view, bool transparent);
+    void gather(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, bool transparent);
     void drawRuns(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, RenderStats& stats,
                   bool transparent, GlStreamBuffer& buffer);
     void bindInstances(GlStreamBuffer& buffer, std::size_t firstInstance);
@@ -69,7 +69,12 @@ private:
     GlStreamBuffer shadowInstances_, opaqueInstances_, transparentInstances_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
-    std::vector<DrawRef> refs_;
+    struct Run {
+        std::size_t first, end;
+        float nearest;
+    };
+    std::vector<DrawRef> refs_, sorted_;
+    std::vector<Run> runs_;
     std::vector<Instance> instances_;
 };
 
