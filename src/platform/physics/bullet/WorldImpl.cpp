@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -169,8 +171,23 @@ void WorldImpl::step(float dt) {
     capturePreStep();
     world.stepSimulation(dt, 0, dt);
     ++steps;
+    balanceStillTree();
     writebackPoses();
     gatherAndDispatch();
+}
+
+// Bullet's broadphase files objects that stop moving (static colliders, sleeping bodies) one by one
+// into a second tree, and inserting them one at a time in the order a level lists them makes that
+// tree a chain hundreds of nodes deep: every moving body's bounds and every ray then walks the
+// chain each step. When the tree has grown by a quarter since it was last built, it is built
+// again balanced (the same leaves, so nothing else sees a difference but the speed).
+void WorldImpl::balanceStillTree() {
+    btDbvt& still = broadphase.m_sets[1];
+    if (still.m_leaves < balancedLeaves) balancedLeaves = still.m_leaves;
+    if (still.m_leaves < 64 || still.m_leaves < balancedLeaves + std::max(16, balancedLeaves / 4)) return;
+    still.optimizeTopDown();
+    balancedLeaves = still.m_leaves;
+    broadphase.m_fixedleft = 0;  // nothing left for Bullet's own gradual clean-up to do
 }
 
 BodyRec* WorldImpl::bodyOf(const Owner* o) {

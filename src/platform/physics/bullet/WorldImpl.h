@@ -116,8 +116,10 @@ public:
     std::vector<Touch> touches;    // this step's contact points (kept to reuse its memory)
     long long steps = 0;
     std::uint64_t scannedEpoch = ~std::uint64_t(0);  // the world's watch epoch at the last full scan
+    int balancedLeaves = 0;                          // objects in the broadphase's still tree when last balanced
 
 private:
+    void balanceStillTree();
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
