@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/physics/bullet/Records.h"
 
@@ -19,7 +20,7 @@ class MoverIslands : public btSimulationIslandManager {
 public:
     explicit MoverIslands(DynamicsWorld& w) : world_(w) {}
 
-    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher*) override {
         int index = 0;
         for (btCollisionObject* o : world_.movers()) {
             if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
@@ -27,33 +28,64 @@ public:
             o->setHitFraction(1);
         }
         initUnionFind(index);
-        findUnions(dispatcher, colWorld);
+        findUnionsNotingWakes(colWorld);
     }
 
     void storeIslandActivationState(btCollisionWorld*) override {
         int index = 0;
+        awakeIsland_.assign(static_cast<std::size_t>(getUnionFind().getNumElements()), 0);
         for (btCollisionObject* o : world_.movers()) {
             if (!o->isStaticOrKinematicObject()) {
-                o->setIslandTag(getUnionFind().find(index));
+                const int root = getUnionFind().find(index);
+                o->setIslandTag(root);
                 getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
                 o->setCompanionId(-1);
+                if (o->getActivationState() != ISLAND_SLEEPING) awakeIsland_[static_cast<std::size_t>(root)] = 1;
                 ++index;
             } else {
                 o->setIslandTag(-1);
                 o->setCompanionId(-2);
             }
         }
+        // A sleeping body in an island with a body awake is woken when the islands are built.
+        for (btCollisionObject* o : world_.movers())
+            if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING &&
+                awakeIsland_[static_cast<std::size_t>(o->getIslandTag())])
+                world_.noteWake(btRigidBody::upcast(o));
+        world_.absorbWoken();
     }
 
 private:
+    // Bullet's findUnions (the same unions in the same order), noting the sleeping bodies that a
+    // kinematic body touches: the islands' build wakes those too.
+    void findUnionsNotingWakes(btCollisionWorld* colWorld) {
+        btOverlappingPairCache* cache = colWorld->getPairCache();
+        const int n = cache->getNumOverlappingPairs();
+        btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
+        for (int i = 0; i < n; ++i) {
+            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            if (a && a->mergesSimulationIslands() && b && b->mergesSimulationIslands()) {
+                getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+                continue;
+            }
+            if (!a || !b) continue;
+            for (auto [k, o] : {std::pair(a, b), std::pair(b, a)})
+                if (k->isKinematicObject() && k->getActivationState() != ISLAND_SLEEPING &&
+                    !o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING)
+                    world_.noteWake(btRigidBody::upcast(o));
+        }
+    }
+
     DynamicsWorld& world_;
+    std::vector<char> awakeIsland_;
 };
 
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                             btCollisionConfiguration* c, const std::vector<BodyRec*>& dynamicBodies)
-    : btDiscreteDynamicsWorld(d, b, s, c), bodies_(dynamicBodies) {
+                             btCollisionConfiguration* c)
+    : btDiscreteDynamicsWorld(d, b, s, c) {
     // Bullet frees the island manager it owns with btAlignedFree.
     m_islandManager->~btSimulationIslandManager();
     btAlignedFree(m_islandManager);
@@ -86,33 +118,112 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
     moversDirty_ = true;
 }
 
-const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
-    if (moversDirty_) {
-        moversDirty_ = false;
-        movers_.clear();
-        for (int i = 0; i < m_collisionObjects.size(); ++i)
-            if (!isFixed(m_collisionObjects[i])) movers_.push_back(m_collisionObjects[i]);
+void DynamicsWorld::refreshLists() {
+    moversDirty_ = false;
+    movers_.clear();
+    kinematic_.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (isFixed(o)) continue;
+        movers_.push_back(o);
+        // Movers that are not on Bullet's body list (kinematic bodies, triggers a body carries) are
+        // walked always.
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (!body || body->isStaticObject()) kinematic_.push_back(o);
     }
+    live_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setUserIndex3(i);
+        if (body->getActivationState() != ISLAND_SLEEPING) live_.push_back(body);
+    }
+    woken_.clear();
+}
+
+const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
+    if (moversDirty_) refreshLists();
     return movers_;
 }
 
-void DynamicsWorld::updateAabbs() {
-    for (btCollisionObject* o : movers())
-        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+const std::vector<btRigidBody*>& DynamicsWorld::live() {
+    if (moversDirty_) refreshLists();
+    return live_;
 }
 
+void DynamicsWorld::noteWake(btRigidBody* body) {
+    if (body) woken_.push_back(body);
+}
+
+void DynamicsWorld::absorbWoken() {
+    if (moversDirty_) {
+        refreshLists();
+        return;
+    }
+    if (woken_.empty()) return;
+    for (btRigidBody* b : woken_) {
+        const int i = b->getUserIndex3();
+        if (i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == b) live_.push_back(b);
+    }
+    woken_.clear();
+    std::sort(live_.begin(), live_.end(),
+              [](const btRigidBody* x, const btRigidBody* y) { return x->getUserIndex3() < y->getUserIndex3(); });
+    live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
+}
+
+// In the world's array order: the order Bullet's broadphase meets new pairs in.
+void DynamicsWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs) {
+        for (btCollisionObject* o : movers()) updateSingleAabb(o);
+        return;
+    }
+    movers();  // brings the lists up to date
+    aabbs_.clear();
+    for (btCollisionObject* o : kinematic_)
+        if (o->isActive()) aabbs_.push_back(o);
+    for (btRigidBody* b : live_)
+        if (b->isActive()) aabbs_.push_back(b);
+    std::sort(aabbs_.begin(), aabbs_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
+    for (btCollisionObject* o : aabbs_) updateSingleAabb(o);
+}
+
+// Kinematic bodies have no mass, which makes them static to Bullet: they are not on its body list.
 void DynamicsWorld::saveKinematicState(btScalar dt) {
-    for (btCollisionObject* o : movers()) {
+    movers();
+    for (btCollisionObject* o : kinematic_) {
         btRigidBody* body = btRigidBody::upcast(o);
         if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(dt);
     }
 }
 
+void DynamicsWorld::applyGravity() {
+    for (btRigidBody* body : live())
+        if (body->isActive()) body->applyGravity();
+}
+
+void DynamicsWorld::clearForces() {
+    for (btRigidBody* body : live()) body->clearForces();
+}
+
+void DynamicsWorld::synchronizeMotionStates() {
+    if (m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    for (btRigidBody* body : live())
+        if (body->isActive()) synchronizeSingleMotionState(body);
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    releasePredictiveContacts();
+    if (!live().empty()) createPredictiveContactsInternal(live_.data(), static_cast<int>(live_.size()), dt);
+}
+
 // Bullet's own pass with the world's sleep delay in place of the global one.
 void DynamicsWorld::updateActivationState(btScalar dt) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+    for (btRigidBody* body : live()) {
         body->updateDeactivation(dt);
         const int state = body->getActivationState();
         const bool wantsSleep =
@@ -135,8 +246,10 @@ void DynamicsWorld::updateActivationState(btScalar dt) {
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
-    for (BodyRec* b : bodies_) {
-        btRigidBody& rb = *b->rb;
+    for (btRigidBody* body : live()) {
+        auto* b = static_cast<BodyRec*>(static_cast<Owner*>(body->getUserPointer()));
+        if (!b || b->kinematic) continue;
+        btRigidBody& rb = *body;
         if (rb.getActivationState() == ISLAND_SLEEPING) continue;
         if (b->drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * std::max(btScalar(0), 1 - b->drag * dt));
         if (b->angularDrag > 0)
@@ -144,8 +257,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     }
     // Bullet's own pass, without the sleeping bodies (their velocities are zero and nothing reads
     // their predicted pose before they wake, when it is predicted again).
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+    for (btRigidBody* body : live_) {
         if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
         body->applyDamping(dt);
         body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
@@ -153,14 +265,20 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
 }
 
 void DynamicsWorld::integrateTransforms(btScalar dt) {
-    for (BodyRec* b : bodies_) {
-        btRigidBody& rb = *b->rb;
+    for (btRigidBody* body : live()) {
+        auto* b = static_cast<BodyRec*>(static_cast<Owner*>(body->getUserPointer()));
+        if (!b || b->kinematic) continue;
+        btRigidBody& rb = *body;
         const btVector3& w = rb.getAngularVelocity();
         btScalar len2 = w.length2();
         btScalar cap = b->maxAngularVelocity;
         if (len2 > cap * cap) rb.setAngularVelocity(w * (cap / btSqrt(len2)));
     }
-    btDiscreteDynamicsWorld::integrateTransforms(dt);
+    if (m_applySpeculativeContactRestitution) {
+        btDiscreteDynamicsWorld::integrateTransforms(dt);
+        return;
+    }
+    if (!live_.empty()) integrateTransformsInternal(live_.data(), static_cast<int>(live_.size()), dt);
 }
 
 }  // namespace vt::physics_detail

@@ -8,7 +8,10 @@
 // which makes a level's untouched scenery cost every step. Static colliders never move by
 // themselves and are kept asleep (the physics layer updates their bounds when game code moves
 // them), so here those walks only visit the objects that can move, in the world's array order
-// (so the result is the same as Bullet's own walk, bit for bit).
+// (so the result is the same as Bullet's own walk, bit for bit). Resting bodies that sleep are
+// left out of the walks over bodies too: those walks do nothing to a sleeping body. The world
+// keeps a list of the bodies that may be awake; whatever may wake one (a call from game code, the
+// physics layer's own sync, an island it joins) puts it on that list first.
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -19,8 +22,7 @@ struct BodyRec;
 
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
-                  const std::vector<BodyRec*>& dynamicBodies);
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c);
 
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
     void addRigidBody(btRigidBody* body) override;
@@ -31,18 +33,45 @@ public:
 
     // Objects that may move (everything but static colliders), in array order.
     const std::vector<btCollisionObject*>& movers();
+    // Rigid bodies that may be awake this step, in the order of Bullet's body list.
+    const std::vector<btRigidBody*>& live();
+    // The body may wake (or be changed) before or during the next step.
+    void noteWake(btRigidBody* body);
+    // Takes the bodies noted since the last call into the live list.
+    void absorbWoken();
+    // Drops the bodies that sleep now from the live list and hands them to fellAsleep.
+    template <class F>
+    void dropSleepers(F&& fellAsleep) {
+        std::size_t k = 0;
+        for (btRigidBody* b : live_) {
+            if (b->getActivationState() == ISLAND_SLEEPING) {
+                fellAsleep(b);
+                continue;
+            }
+            live_[k++] = b;
+        }
+        live_.resize(k);
+    }
     // Seconds a body must be still before it may sleep (Bullet's own is a process-wide global).
     btScalar sleepDelay = 2;
 
 protected:
+    void applyGravity() override;
+    void clearForces() override;
+    void synchronizeMotionStates() override;
+    void createPredictiveContacts(btScalar timeStep) override;
     void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void saveKinematicState(btScalar timeStep) override;
     void updateActivationState(btScalar timeStep) override;
 
 private:
-    const std::vector<BodyRec*>& bodies_;  // dynamic bodies in the world
+    void refreshLists();
     std::vector<btCollisionObject*> movers_;
+    std::vector<btCollisionObject*> kinematic_;  // kinematic movers, in array order
+    std::vector<btRigidBody*> live_;             // ordered by user index 3 (place in Bullet's body list)
+    std::vector<btRigidBody*> woken_;
+    std::vector<btCollisionObject*> aabbs_;  // scratch: objects whose bounds are updated
     bool moversDirty_ = true;
 };
 

@@ -166,11 +166,17 @@ void WorldImpl::removeJoint(Joint& c) {
 }
 
 void WorldImpl::step(float dt) {
+    world.absorbWoken();  // bodies game code called since the last step
     sync();
     driveJoints(dt);
+    world.absorbWoken();
     capturePreStep();
     world.stepSimulation(dt, 0, dt);
     ++steps;
+    world.dropSleepers([this](btRigidBody* rb) {
+        auto* owner = static_cast<Owner*>(rb->getUserPointer());
+        if (owner && owner->kind == OwnerKind::Body) restAsleep(*static_cast<BodyRec*>(owner));
+    });
     balanceStillTree();
     writebackPoses();
     gatherAndDispatch();
@@ -188,6 +194,33 @@ void WorldImpl::balanceStillTree() {
     still.optimizeTopDown();
     balancedLeaves = still.m_leaves;
     broadphase.m_fixedleft = 0;  // nothing left for Bullet's own gradual clean-up to do
+}
+
+// A body that fell asleep: what the per-step passes would keep writing is set once (its velocity
+// is zero now), and its transform is watched, so that game code moving it is noticed.
+void WorldImpl::restAsleep(BodyRec& b) {
+    if (b.dead || !b.rb || !b.inWorld || b.kinematic) return;
+    b.preLinear = b.rb->getLinearVelocity();
+    b.preAngular = b.rb->getAngularVelocity();
+    b.preOrigin = b.rb->getCenterOfMassPosition();
+    if (b.object) b.object->transform().setPhysicsWatched(true);
+}
+
+const std::vector<BodyRec*>& WorldImpl::awakeBodies(bool writebackOrder) {
+    awakeScratch_.clear();
+    for (btRigidBody* rb : world.live()) {
+        auto* owner = static_cast<Owner*>(rb->getUserPointer());
+        if (!owner || owner->kind != OwnerKind::Body) continue;
+        auto* b = static_cast<BodyRec*>(owner);
+        if (!b->dead && b->inWorld && !b->kinematic) awakeScratch_.push_back(b);
+    }
+    if (writebackOrder)
+        std::sort(awakeScratch_.begin(), awakeScratch_.end(),
+                  [](const BodyRec* x, const BodyRec* y) { return x->writebackOrder < y->writebackOrder; });
+    else
+        std::sort(awakeScratch_.begin(), awakeScratch_.end(),
+                  [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; });
+    return awakeScratch_;
 }
 
 BodyRec* WorldImpl::bodyOf(const Owner* o) {

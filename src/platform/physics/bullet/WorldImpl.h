@@ -93,15 +93,16 @@ public:
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic; read by the world's hooks
-    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, dynamicBodies};
+    std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter overlapFilter;
     std::unique_ptr<btRigidBody> fixedBody;  // the world side of joints without a connected body
 
     std::vector<std::unique_ptr<BodyRec>> bodies;  // enable order
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::vector<BodyRec*> writeback;  // dynamic bodies, parents before children
+    std::vector<BodyRec*> writeback;        // dynamic bodies, parents before children
+    std::vector<BodyRec*> kinematicBodies;  // in the world, enable order
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
@@ -120,6 +121,11 @@ public:
 
 private:
     void balanceStillTree();
+    // The dynamic bodies that may be awake (the world's live list), sorted by enable order or by
+    // write-back order. Sleeping bodies are left alone by the per-step passes.
+    const std::vector<BodyRec*>& awakeBodies(bool writebackOrder);
+    void restAsleep(BodyRec& b);
+    std::vector<BodyRec*> awakeScratch_;
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();

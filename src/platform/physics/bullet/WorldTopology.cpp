@@ -112,10 +112,19 @@ void WorldImpl::rebuildTopology() {
 void WorldImpl::refreshBodyLists() {
     bodyListDirty = false;
     dynamicBodies.clear();
-    for (auto& b : bodies)
-        if (b->inWorld && !b->kinematic) dynamicBodies.push_back(b.get());
+    kinematicBodies.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        b.order = static_cast<int>(i);
+        if (b.inWorld && !b.kinematic) dynamicBodies.push_back(&b);
+        if (b.inWorld && b.kinematic) kinematicBodies.push_back(&b);
+    }
     writeback = dynamicBodies;
     std::stable_sort(writeback.begin(), writeback.end(), [](BodyRec* a, BodyRec* b) { return a->depth < b->depth; });
+    for (std::size_t i = 0; i < writeback.size(); ++i) writeback[i]->writebackOrder = static_cast<int>(i);
+    // Bodies asleep now are left out of the per-step passes from here on.
+    for (BodyRec* b : dynamicBodies)
+        if (b->rb->getActivationState() == ISLAND_SLEEPING) restAsleep(*b);
 }
 
 void WorldImpl::placeStatic(ColliderRec& r) {
