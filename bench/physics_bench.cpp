@@ -28,6 +28,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/StillTree.h"
 #include "platform/physics/bullet/WorldImpl.h"
 
 namespace {
@@ -328,6 +329,7 @@ struct BareRig {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody fixed{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)};
     long step = 0;
+    int balancedLeaves = 0;
 
     BareRig() { build(); }
     ~BareRig() {
@@ -477,6 +479,8 @@ void BareRig::one() {
     world.rayTest(from, to, probe);
     benchmark::DoNotOptimize(probe.m_closestHitFraction);
     world.stepSimulation(kDt, 0, kDt);
+    // The engine keeps the broadphase's tree of still objects balanced; that is part of the world.
+    vt::physics_detail::balanceStillTree(broadphase, balancedLeaves);
     ++step;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/physics/bullet/PairCache.h"
 #include "platform/physics/bullet/Records.h"
 
 namespace vt::physics_detail {
@@ -84,8 +85,8 @@ private:
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                             btCollisionConfiguration* c)
-    : btDiscreteDynamicsWorld(d, b, s, c) {
+                             btCollisionConfiguration* c, PairCache* pairs)
+    : btDiscreteDynamicsWorld(d, b, s, c), pairs_(pairs) {
     // Bullet frees the island manager it owns with btAlignedFree.
     m_islandManager->~btSimulationIslandManager();
     btAlignedFree(m_islandManager);
@@ -168,6 +169,22 @@ void DynamicsWorld::absorbWoken() {
     std::sort(live_.begin(), live_.end(),
               [](const btRigidBody* x, const btRigidBody* y) { return x->getUserIndex3() < y->getUserIndex3(); });
     live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
+}
+
+bool DynamicsWorld::awakePairs(std::vector<int>& out) {
+    out.clear();
+    if (!pairs_ || getPairCache() != pairs_) return false;
+    movers();
+    const std::size_t total = static_cast<std::size_t>(pairs_->getNumOverlappingPairs());
+    auto add = [&](const btCollisionObject* o) {
+        if (o->isActive() && o->getBroadphaseHandle()) pairs_->indicesOf(o->getBroadphaseHandle(), out);
+    };
+    for (const btCollisionObject* o : kinematic_) add(o);
+    for (const btRigidBody* b : live_) add(b);
+    if (out.size() >= total / 2) return false;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
 }
 
 // In the world's array order: the order Bullet's broadphase meets new pairs in.

@@ -19,10 +19,12 @@
 namespace vt::physics_detail {
 
 struct BodyRec;
+class PairCache;
 
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c);
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                  PairCache* pairs);
 
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
     void addRigidBody(btRigidBody* body) override;
@@ -37,6 +39,11 @@ public:
     const std::vector<btRigidBody*>& live();
     // The body may wake (or be changed) before or during the next step.
     void noteWake(btRigidBody* body);
+    // Fills out with the array indices of the pairs that have an awake object, in the array's
+    // order. False when walking every pair is as cheap (most are awake): out is then not filled.
+    bool awakePairs(std::vector<int>& out);
+    PairCache* pairCache() const { return pairs_; }
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
     // Takes the bodies noted since the last call into the live list.
     void absorbWoken();
     // Drops the bodies that sleep now from the live list and hands them to fellAsleep.
@@ -67,6 +74,7 @@ protected:
 
 private:
     void refreshLists();
+    PairCache* pairs_;
     std::vector<btCollisionObject*> movers_;
     std::vector<btCollisionObject*> kinematic_;  // kinematic movers, in array order
     std::vector<btRigidBody*> live_;             // ordered by user index 3 (place in Bullet's body list)

@@ -135,11 +135,35 @@ bool dormant(const PairState& p) {
 
 }  // namespace
 
+// The manifolds that may have changed: those of pairs with something awake, and the predictive
+// ones, in the dispatcher's order. False: every manifold (most are awake).
+bool WorldImpl::awakeManifolds(std::vector<const btPersistentManifold*>& out) {
+    out.clear();
+    if (!world.awakePairs(pairScratch_)) return false;
+    btBroadphasePair* all = pairCache.getOverlappingPairArrayPtr();
+    btManifoldArray found;
+    for (int i : pairScratch_) {
+        if (!all[i].m_algorithm) continue;
+        found.resize(0);
+        all[i].m_algorithm->getAllContactManifolds(found);
+        for (int k = 0; k < found.size(); ++k) out.push_back(found[k]);
+    }
+    const auto& predictive = world.predictiveManifolds();
+    for (int k = 0; k < predictive.size(); ++k) out.push_back(predictive[k]);
+    std::sort(out.begin(), out.end(), [](const btPersistentManifold* x, const btPersistentManifold* y) {
+        return x->m_index1a < y->m_index1a;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
+
 void WorldImpl::gatherAndDispatch() {
     touches.clear();
-    const int n = dispatcher.getNumManifolds();
+    const bool some = awakeManifolds(manifoldScratch_);
+    const int n = some ? static_cast<int>(manifoldScratch_.size()) : dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m =
+            some ? manifoldScratch_[static_cast<std::size_t>(i)] : dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0 || dormant(m->getBody0(), m->getBody1())) continue;
         for (int k = 0; k < points; ++k) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/bullet/StillTree.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -42,6 +44,7 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     si.m_splitImpulsePenetrationThreshold = settings.splitImpulsePenetrationThreshold;
     // Static colliders are put to sleep; their bounds are updated when they move, not every step.
     world.setForceUpdateAllAabbs(false);
+    dispatcher.world = &world;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&overlapFilter);
 
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
@@ -182,19 +185,7 @@ void WorldImpl::step(float dt) {
     gatherAndDispatch();
 }
 
-// Bullet's broadphase files objects that stop moving (static colliders, sleeping bodies) one by one
-// into a second tree, and inserting them one at a time in the order a level lists them makes that
-// tree a chain hundreds of nodes deep: every moving body's bounds and every ray then walks the
-// chain each step. When the tree has grown by a quarter since it was last built, it is built
-// again balanced (the same leaves, so nothing else sees a difference but the speed).
-void WorldImpl::balanceStillTree() {
-    btDbvt& still = broadphase.m_sets[1];
-    if (still.m_leaves < balancedLeaves) balancedLeaves = still.m_leaves;
-    if (still.m_leaves < 64 || still.m_leaves < balancedLeaves + std::max(16, balancedLeaves / 4)) return;
-    still.optimizeTopDown();
-    balancedLeaves = still.m_leaves;
-    broadphase.m_fixedleft = 0;  // nothing left for Bullet's own gradual clean-up to do
-}
+void WorldImpl::balanceStillTree() { physics_detail::balanceStillTree(broadphase, balancedLeaves); }
 
 // A body that fell asleep: what the per-step passes would keep writing is set once (its velocity
 // is zero now), and its transform is watched, so that game code moving it is noticed.

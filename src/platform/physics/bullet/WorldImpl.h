@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/Filters.h"
+#include "platform/physics/bullet/PairCache.h"
 #include "platform/physics/bullet/Records.h"
 
 namespace vt {
@@ -91,10 +92,11 @@ public:
     // Bullet, in construction order.
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic
-    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, &pairCache};
     OverlapFilter overlapFilter;
     std::unique_ptr<btRigidBody> fixedBody;  // the world side of joints without a connected body
 
@@ -126,6 +128,8 @@ private:
     const std::vector<BodyRec*>& awakeBodies(bool writebackOrder);
     void restAsleep(BodyRec& b);
     std::vector<BodyRec*> awakeScratch_;
+    std::vector<int> pairScratch_;
+    std::vector<const btPersistentManifold*> manifoldScratch_;
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
@@ -154,6 +158,7 @@ private:
     void driveJoints(float dt);
     // Contacts (WorldContacts.cpp).
     void gatherAndDispatch();
+    bool awakeManifolds(std::vector<const btPersistentManifold*>& out);
     void exitPairsOf(ColliderRec& r);
     void deliverTrigger(const PairState& p, bool enter);
     void deliverCollision(const PairState& p, const std::vector<Touch>& touches, std::size_t first, std::size_t count);

@@ -111,7 +111,10 @@ void WorldImpl::scanColliders() {
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     const int n = cache->getNumOverlappingPairs();
     btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < n; ++i) {
+    const bool some = world.awakePairs(pairScratch_);
+    const int count = some ? static_cast<int>(pairScratch_.size()) : n;
+    for (int j = 0; j < count; ++j) {
+        const int i = some ? pairScratch_[static_cast<std::size_t>(j)] : j;
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!a->isActive() && !b->isActive()) continue;  // asleep against static: no contact is computed
