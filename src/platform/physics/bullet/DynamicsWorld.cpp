@@ -139,6 +139,7 @@ void DynamicsWorld::refreshLists() {
         if (body->getActivationState() != ISLAND_SLEEPING) live_.push_back(body);
     }
     woken_.clear();
+    ++liveAdds_;
 }
 
 const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
@@ -161,6 +162,7 @@ void DynamicsWorld::absorbWoken() {
         return;
     }
     if (woken_.empty()) return;
+    const std::size_t before = live_.size();
     for (btRigidBody* b : woken_) {
         const int i = b->getUserIndex3();
         if (i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == b) live_.push_back(b);
@@ -169,6 +171,7 @@ void DynamicsWorld::absorbWoken() {
     std::sort(live_.begin(), live_.end(),
               [](const btRigidBody* x, const btRigidBody* y) { return x->getUserIndex3() < y->getUserIndex3(); });
     live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
+    if (live_.size() > before) ++liveAdds_;
 }
 
 bool DynamicsWorld::awakePairs(std::vector<int>& out) {

@@ -14,6 +14,7 @@
 // physics layer's own sync, an island it joins) puts it on that list first.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace vt::physics_detail {
@@ -46,6 +47,8 @@ public:
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
     // Takes the bodies noted since the last call into the live list.
     void absorbWoken();
+    // Counts the times bodies joined the live list (or it was built again).
+    std::uint64_t liveAdds() const { return liveAdds_; }
     // Drops the bodies that sleep now from the live list and hands them to fellAsleep.
     template <class F>
     void dropSleepers(F&& fellAsleep) {
@@ -81,6 +84,7 @@ private:
     std::vector<btRigidBody*> woken_;
     std::vector<btCollisionObject*> aabbs_;  // scratch: objects whose bounds are updated
     bool moversDirty_ = true;
+    std::uint64_t liveAdds_ = 0;
 };
 
 }  // namespace vt::physics_detail

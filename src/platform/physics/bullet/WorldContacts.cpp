@@ -1,6 +1,7 @@
 // Stage 5 of the step: contacts gathered from Bullet's manifolds, compared with the last step,
 // and delivered to behaviours in a fixed order.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -192,14 +193,31 @@ void WorldImpl::gatherAndDispatch() {
         if (i == 0 || !(touches[i].key == touches[i - 1].key))
             now.push_back({touches[i].key, touches[i].lo, touches[i].hi, false});
 
+    // Resting pairs stay resting until a body wakes (or the topology changes): only then are they
+    // looked at with the others.
+    auto byKey = [](const PairState& x, const PairState& y) { return x.key < y.key; };
+    bool quiet = restingSeen == world.liveAdds();
+    for (std::size_t i = 0; quiet && i < now.size() && !resting.empty(); ++i)
+        quiet = !std::binary_search(resting.begin(), resting.end(), now[i], byKey);
+    if (!quiet && !resting.empty()) {
+        std::vector<PairState> all;
+        all.reserve(pairs.size() + resting.size());
+        std::merge(pairs.begin(), pairs.end(), resting.begin(), resting.end(), std::back_inserter(all),
+                   [](const PairState& x, const PairState& y) { return x.key < y.key; });
+        pairs = std::move(all);
+        resting.clear();
+    }
+    restingSeen = world.liveAdds();
+
     std::vector<PairState> exits;
     std::vector<PairState> entries;
     std::vector<PairState> merged;
+    std::vector<PairState> asleep;
     merged.reserve(now.size() + pairs.size());
     std::size_t o = 0;
     auto old = [&](const PairState& p) {
         if (dormant(p))
-            merged.push_back(p);  // still touching, asleep
+            asleep.push_back(p);  // still touching, asleep
         else
             exits.push_back(p);
     };
@@ -213,6 +231,13 @@ void WorldImpl::gatherAndDispatch() {
     }
     while (o < pairs.size()) old(pairs[o++]);
     pairs = std::move(merged);
+    if (!asleep.empty()) {
+        std::vector<PairState> all;
+        all.reserve(resting.size() + asleep.size());
+        std::merge(resting.begin(), resting.end(), asleep.begin(), asleep.end(), std::back_inserter(all),
+                   [](const PairState& x, const PairState& y) { return x.key < y.key; });
+        resting = std::move(all);
+    }
 
     // Exits, then trigger entries, then collision begins; each list is in key order.
     for (const PairState& p : exits)
@@ -241,12 +266,17 @@ void WorldImpl::gatherAndDispatch() {
 
 void WorldImpl::exitPairsOf(ColliderRec& r) {
     std::vector<PairState> gone;
+    auto of = [&](const PairState& p) { return p.lo == &r || p.hi == &r; };
     for (const PairState& p : pairs)
-        if (p.lo == &r || p.hi == &r) gone.push_back(p);
+        if (of(p)) gone.push_back(p);
+    const std::size_t fromPairs = gone.size();
+    for (const PairState& p : resting)
+        if (of(p)) gone.push_back(p);
     if (gone.empty()) return;
-    pairs.erase(
-        std::remove_if(pairs.begin(), pairs.end(), [&](const PairState& p) { return p.lo == &r || p.hi == &r; }),
-        pairs.end());
+    std::inplace_merge(gone.begin(), gone.begin() + static_cast<std::ptrdiff_t>(fromPairs), gone.end(),
+                       [](const PairState& x, const PairState& y) { return x.key < y.key; });
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), of), pairs.end());
+    resting.erase(std::remove_if(resting.begin(), resting.end(), of), resting.end());
     if (!r.comp || !leavingByGameCode(*r.comp)) return;
     for (const PairState& p : gone) {
         if (!p.key.trigger || !p.entered) continue;

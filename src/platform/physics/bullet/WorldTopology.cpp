@@ -46,6 +46,7 @@ void WorldImpl::detach(ColliderRec& r) {
 
 void WorldImpl::rebuildTopology() {
     topologyDirty = false;
+    restingSeen = ~std::uint64_t(0);  // resting pairs are looked at again
     bodyListDirty = true;
     // Joints lose bodies that go away; a joint whose connected body went away stays inert.
     for (auto& j : joints) {
