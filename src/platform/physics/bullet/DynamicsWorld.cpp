@@ -15,84 +15,11 @@ namespace {
 // A static collider: it never moves by itself and stays asleep.
 bool isFixed(const btCollisionObject* o) { return o->isStaticObject() && !o->isKinematicObject(); }
 
-// Islands built over the objects that can move only; static objects keep island tag -1, which is
-// what Bullet's own walk gives them.
-class MoverIslands : public btSimulationIslandManager {
-public:
-    explicit MoverIslands(DynamicsWorld& w) : world_(w) {}
-
-    void updateActivationState(btCollisionWorld* colWorld, btDispatcher*) override {
-        int index = 0;
-        for (btCollisionObject* o : world_.movers()) {
-            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
-            o->setCompanionId(-1);
-            o->setHitFraction(1);
-        }
-        initUnionFind(index);
-        findUnionsNotingWakes(colWorld);
-    }
-
-    void storeIslandActivationState(btCollisionWorld*) override {
-        int index = 0;
-        awakeIsland_.assign(static_cast<std::size_t>(getUnionFind().getNumElements()), 0);
-        for (btCollisionObject* o : world_.movers()) {
-            if (!o->isStaticOrKinematicObject()) {
-                const int root = getUnionFind().find(index);
-                o->setIslandTag(root);
-                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
-                o->setCompanionId(-1);
-                if (o->getActivationState() != ISLAND_SLEEPING) awakeIsland_[static_cast<std::size_t>(root)] = 1;
-                ++index;
-            } else {
-                o->setIslandTag(-1);
-                o->setCompanionId(-2);
-            }
-        }
-        // A sleeping body in an island with a body awake is woken when the islands are built.
-        for (btCollisionObject* o : world_.movers())
-            if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING &&
-                awakeIsland_[static_cast<std::size_t>(o->getIslandTag())])
-                world_.noteWake(btRigidBody::upcast(o));
-        world_.absorbWoken();
-    }
-
-private:
-    // Bullet's findUnions (the same unions in the same order), noting the sleeping bodies that a
-    // kinematic body touches: the islands' build wakes those too.
-    void findUnionsNotingWakes(btCollisionWorld* colWorld) {
-        btOverlappingPairCache* cache = colWorld->getPairCache();
-        const int n = cache->getNumOverlappingPairs();
-        btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
-        for (int i = 0; i < n; ++i) {
-            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            if (a && a->mergesSimulationIslands() && b && b->mergesSimulationIslands()) {
-                getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
-                continue;
-            }
-            if (!a || !b) continue;
-            for (auto [k, o] : {std::pair(a, b), std::pair(b, a)})
-                if (k->isKinematicObject() && k->getActivationState() != ISLAND_SLEEPING &&
-                    !o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING)
-                    world_.noteWake(btRigidBody::upcast(o));
-        }
-    }
-
-    DynamicsWorld& world_;
-    std::vector<char> awakeIsland_;
-};
-
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                              btCollisionConfiguration* c, PairCache* pairs)
-    : btDiscreteDynamicsWorld(d, b, s, c), pairs_(pairs) {
-    // Bullet frees the island manager it owns with btAlignedFree.
-    m_islandManager->~btSimulationIslandManager();
-    btAlignedFree(m_islandManager);
-    void* mem = btAlignedAlloc(sizeof(MoverIslands), 16);
-    m_islandManager = new (mem) MoverIslands(*this);
-}
+    : btDiscreteDynamicsWorld(d, b, s, c), pairs_(pairs) {}
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
@@ -132,6 +59,13 @@ void DynamicsWorld::refreshLists() {
         btRigidBody* body = btRigidBody::upcast(o);
         if (!body || body->isStaticObject()) kinematic_.push_back(o);
     }
+    int rank = 0;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        o->setUserIndex2(!isFixed(o) && !o->isStaticOrKinematicObject() ? rank++ : -1);
+    }
+    stamp_.assign(static_cast<std::size_t>(rank), 0);
+    everyIsland_ = true;
     live_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

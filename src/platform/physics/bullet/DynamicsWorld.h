@@ -12,6 +12,7 @@
 // left out of the walks over bodies too: those walks do nothing to a sleeping body. The world
 // keeps a list of the bodies that may be awake; whatever may wake one (a call from game code, the
 // physics layer's own sync, an island it joins) puts it on that list first.
+#include <BulletCollision/CollisionDispatch/btUnionFind.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* o) override;
     void updateAabbs() override;
+    void solveConstraints(btContactSolverInfo& info) override;  // LiveIslands.cpp
 
     // Objects that may move (everything but static colliders), in array order.
     const std::vector<btCollisionObject*>& movers();
@@ -66,6 +68,7 @@ public:
     btScalar sleepDelay = 2;
 
 protected:
+    void calculateSimulationIslands() override;  // LiveIslands.cpp
     void applyGravity() override;
     void clearForces() override;
     void synchronizeMotionStates() override;
@@ -77,7 +80,27 @@ protected:
 
 private:
     void refreshLists();
+    bool isMember(const btCollisionObject* o) const;
+    void join(btCollisionObject* o);
+    void pairIndicesOf(const btCollisionObject* o, std::vector<int>& out) const;
     PairCache* pairs_;
+    // Islands of this step (LiveIslands.cpp). A body's user index 2 is its place among the bodies
+    // that can move, in the world's order: the island id Bullet gives the island it roots.
+    struct Member {
+        int island, rank;
+        btCollisionObject* body;
+    };
+    bool everyIsland_ = true;
+    std::uint32_t pass_ = 0;
+    std::vector<std::uint32_t> stamp_;  // by rank: pass_ when a member
+    std::vector<btCollisionObject*> members_;
+    std::vector<Member> islands_;  // by island id
+    btUnionFind unionFind_;
+    std::vector<int> scratch_;
+    std::vector<btPersistentManifold*> manifolds_;
+    btAlignedObjectArray<btPersistentManifold*> islandManifolds_, batchManifolds_;
+    btAlignedObjectArray<btCollisionObject*> islandBodies_, batchBodies_;
+    btAlignedObjectArray<btTypedConstraint*> batchConstraints_;
     std::vector<btCollisionObject*> movers_;
     std::vector<btCollisionObject*> kinematic_;  // kinematic movers, in array order
     std::vector<btRigidBody*> live_;             // ordered by user index 3 (place in Bullet's body list)
