@@ -113,6 +113,8 @@ bool DynamicsWorld::awakePairs(std::vector<int>& out) {
     if (!pairs_ || getPairCache() != pairs_) return false;
     movers();
     const std::size_t total = static_cast<std::size_t>(pairs_->getNumOverlappingPairs());
+    // A world where nearly everything is awake is walked whole, as Bullet does.
+    if (total <= 4 * (live_.size() + kinematic_.size())) return false;
     auto add = [&](const btCollisionObject* o) {
         if (o->isActive() && o->getBroadphaseHandle()) pairs_->indicesOf(o->getBroadphaseHandle(), out);
     };

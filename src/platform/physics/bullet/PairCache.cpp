@@ -38,33 +38,58 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* 
 }
 
 void PairCache::link(const btBroadphaseProxy* p, const btBroadphaseProxy* other, int index) {
-    links_[p].push_back({other, index});
+    auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+    int slot = o->getUserIndex();
+    if (slot < 0) {
+        if (freeSlots_.empty()) {
+            slot = static_cast<int>(links_.size());
+            links_.emplace_back();
+        } else {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        }
+        o->setUserIndex(slot);
+        owners_.resize(links_.size());
+        owners_[static_cast<std::size_t>(slot)] = p;
+    }
+    links_[static_cast<std::size_t>(slot)].push_back({other, index});
 }
 
 void PairCache::unlink(const btBroadphaseProxy* p, const btBroadphaseProxy* other) {
-    auto it = links_.find(p);
-    if (it == links_.end()) return;
-    std::vector<Link>& v = it->second;
+    const int slot = slotOf(p);
+    if (slot < 0) return;
+    std::vector<Link>& v = links_[static_cast<std::size_t>(slot)];
     for (std::size_t i = 0; i < v.size(); ++i)
         if (v[i].other == other) {
             v[i] = v.back();
             v.pop_back();
             break;
         }
-    if (v.empty()) links_.erase(it);
+    if (v.empty()) {
+        static_cast<btCollisionObject*>(p->m_clientObject)->setUserIndex(-1);
+        owners_[static_cast<std::size_t>(slot)] = nullptr;
+        freeSlots_.push_back(slot);
+    }
 }
 
 void PairCache::relink(const btBroadphaseProxy* p, const btBroadphaseProxy* other, int index) {
-    auto it = links_.find(p);
-    if (it == links_.end()) return;
-    for (Link& l : it->second)
+    const int slot = slotOf(p);
+    if (slot < 0) return;
+    for (Link& l : links_[static_cast<std::size_t>(slot)])
         if (l.other == other) l.index = index;
 }
 
 bool PairCache::consistent() const {
     const btBroadphasePairArray& pairs = getOverlappingPairArray();
     std::size_t linked = 0;
-    for (const auto& [proxy, v] : links_) {
+    for (std::size_t slot = 0; slot < links_.size(); ++slot) {
+        const btBroadphaseProxy* proxy = owners_[slot];
+        const std::vector<Link>& v = links_[slot];
+        if (!proxy) {
+            if (!v.empty()) return false;
+            continue;
+        }
+        if (slotOf(proxy) != static_cast<int>(slot)) return false;
         linked += v.size();
         for (const Link& l : v) {
             if (l.index < 0 || l.index >= pairs.size()) return false;

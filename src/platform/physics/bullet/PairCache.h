@@ -3,9 +3,9 @@
 // (narrow phase, static colliders near something moving, contacts, islands) only need the pairs of
 // the objects that are awake; with resting props and scenery those are a few of many. A pair's
 // place in the cache's array is kept with it, so those passes visit them in Bullet's own order.
+// An object's list is found through its collision object's user index (free for this use).
 #include <btBulletCollisionCommon.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace vt::physics_detail {
@@ -17,9 +17,9 @@ public:
 
     // Appends the array indices of the object's pairs to out.
     void indicesOf(const btBroadphaseProxy* p, std::vector<int>& out) const {
-        auto it = links_.find(p);
-        if (it == links_.end()) return;
-        for (const Link& l : it->second) out.push_back(l.index);
+        const int slot = slotOf(p);
+        if (slot < 0) return;
+        for (const Link& l : links_[static_cast<std::size_t>(slot)]) out.push_back(l.index);
     }
     // Whether every pair in the array is known at its place on both sides, and nothing else.
     bool consistent() const;
@@ -32,7 +32,12 @@ private:
     void link(const btBroadphaseProxy* p, const btBroadphaseProxy* other, int index);
     void unlink(const btBroadphaseProxy* p, const btBroadphaseProxy* other);
     void relink(const btBroadphaseProxy* p, const btBroadphaseProxy* other, int index);
-    std::unordered_map<const btBroadphaseProxy*, std::vector<Link>> links_;
+    static int slotOf(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+    }
+    std::vector<std::vector<Link>> links_;  // by slot
+    std::vector<int> freeSlots_;
+    std::vector<const btBroadphaseProxy*> owners_;  // by slot; null when free
 };
 
 }  // namespace vt::physics_detail
