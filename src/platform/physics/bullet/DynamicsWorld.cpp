@@ -67,13 +67,18 @@ void DynamicsWorld::refreshLists() {
     stamp_.assign(static_cast<std::size_t>(rank), 0);
     everyIsland_ = true;
     live_.clear();
+    inLive_.assign(static_cast<std::size_t>(m_nonStaticRigidBodies.size()), 0);
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         body->setUserIndex3(i);
-        if (body->getActivationState() != ISLAND_SLEEPING) live_.push_back(body);
+        if (body->getActivationState() != ISLAND_SLEEPING) {
+            live_.push_back(body);
+            inLive_[static_cast<std::size_t>(i)] = 1;
+        }
     }
     woken_.clear();
     ++liveAdds_;
+    ++liveVersion_;
 }
 
 const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
@@ -99,13 +104,17 @@ void DynamicsWorld::absorbWoken() {
     const std::size_t before = live_.size();
     for (btRigidBody* b : woken_) {
         const int i = b->getUserIndex3();
-        if (i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == b) live_.push_back(b);
+        if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != b) continue;
+        if (inLive_[static_cast<std::size_t>(i)]) continue;
+        inLive_[static_cast<std::size_t>(i)] = 1;
+        live_.push_back(b);
     }
     woken_.clear();
+    if (live_.size() == before) return;
     std::sort(live_.begin(), live_.end(),
               [](const btRigidBody* x, const btRigidBody* y) { return x->getUserIndex3() < y->getUserIndex3(); });
-    live_.erase(std::unique(live_.begin(), live_.end()), live_.end());
-    if (live_.size() > before) ++liveAdds_;
+    ++liveAdds_;
+    ++liveVersion_;
 }
 
 bool DynamicsWorld::awakePairs(std::vector<int>& out) {

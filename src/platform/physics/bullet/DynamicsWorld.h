@@ -51,17 +51,21 @@ public:
     void absorbWoken();
     // Counts the times bodies joined the live list (or it was built again).
     std::uint64_t liveAdds() const { return liveAdds_; }
+    // Changes whenever the live list changes.
+    std::uint64_t liveVersion() const { return liveVersion_; }
     // Drops the bodies that sleep now from the live list and hands them to fellAsleep.
     template <class F>
     void dropSleepers(F&& fellAsleep) {
         std::size_t k = 0;
         for (btRigidBody* b : live_) {
             if (b->getActivationState() == ISLAND_SLEEPING) {
+                inLive_[static_cast<std::size_t>(b->getUserIndex3())] = 0;
                 fellAsleep(b);
                 continue;
             }
             live_[k++] = b;
         }
+        if (k != live_.size()) ++liveVersion_;
         live_.resize(k);
     }
     // Seconds a body must be still before it may sleep (Bullet's own is a process-wide global).
@@ -83,6 +87,7 @@ private:
     bool isMember(const btCollisionObject* o) const;
     void join(btCollisionObject* o);
     void pairIndicesOf(const btCollisionObject* o, std::vector<int>& out) const;
+    void gatherManifolds(btBroadphasePair* all);
     PairCache* pairs_;
     // Islands of this step (LiveIslands.cpp). A body's user index 2 is its place among the bodies
     // that can move, in the world's order: the island id Bullet gives the island it roots.
@@ -91,6 +96,7 @@ private:
         btCollisionObject* body;
     };
     bool everyIsland_ = true;
+    bool wide_ = false;  // this step's islands cover every body
     std::uint32_t pass_ = 0;
     std::vector<std::uint32_t> stamp_;  // by rank: pass_ when a member
     std::vector<btCollisionObject*> members_;
@@ -107,7 +113,8 @@ private:
     std::vector<btRigidBody*> woken_;
     std::vector<btCollisionObject*> aabbs_;  // scratch: objects whose bounds are updated
     bool moversDirty_ = true;
-    std::uint64_t liveAdds_ = 0;
+    std::uint64_t liveAdds_ = 0, liveVersion_ = 0;
+    std::vector<char> inLive_;  // by user index 3
 };
 
 }  // namespace vt::physics_detail

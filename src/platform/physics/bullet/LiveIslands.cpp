@@ -73,7 +73,9 @@ void DynamicsWorld::calculateSimulationIslands() {
 
     // Seeds: every body when the lists were built again, else the bodies that may be awake and those
     // a kinematic body touches (the islands' build wakes them).
-    if (everyIsland_) {
+    // (When most bodies are awake Bullet's own walk over everything is cheaper than finding them.)
+    const bool wide = everyIsland_ || 2 * live_.size() >= stamp_.size();
+    if (wide) {
         everyIsland_ = false;
         for (btCollisionObject* o : movers_) join(o);
     } else {
@@ -88,7 +90,7 @@ void DynamicsWorld::calculateSimulationIslands() {
     }
     // What they are joined to: pairs of objects that merge islands, predictive contacts, joints.
     std::size_t head = 0;
-    for (bool grew = true; grew;) {
+    for (bool grew = !wide; grew;) {
         grew = false;
         for (; head < members_.size(); ++head) {
             btCollisionObject* o = members_[head];
@@ -115,16 +117,21 @@ void DynamicsWorld::calculateSimulationIslands() {
 
     // Bullet's unions in Bullet's order: pairs in the cache's order, predictive contacts, joints.
     unionFind_.reset(static_cast<int>(members_.size()));
-    scratch_.clear();
-    for (btCollisionObject* o : members_)
-        if (o->mergesSimulationIslands()) pairIndicesOf(o, scratch_);
-    std::sort(scratch_.begin(), scratch_.end());
-    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-    for (int i : scratch_) {
+    auto unitePair = [&](int i) {
         auto* a = static_cast<btCollisionObject*>(all[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(all[i].m_pProxy1->m_clientObject);
         if (a && a->mergesSimulationIslands() && b && b->mergesSimulationIslands() && isMember(a) && isMember(b))
             unionFind_.unite(a->getIslandTag(), b->getIslandTag());
+    };
+    if (wide) {
+        for (int i = 0; i < pairs_->getNumOverlappingPairs(); ++i) unitePair(i);
+    } else {
+        scratch_.clear();
+        for (btCollisionObject* o : members_)
+            if (o->mergesSimulationIslands()) pairIndicesOf(o, scratch_);
+        std::sort(scratch_.begin(), scratch_.end());
+        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+        for (int i : scratch_) unitePair(i);
     }
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
         const btCollisionObject* a = m_predictiveManifolds[i]->getBody0();
@@ -160,6 +167,7 @@ void DynamicsWorld::calculateSimulationIslands() {
     std::sort(islands_.begin(), islands_.end(), [](const Member& x, const Member& y) {
         return x.island != y.island ? x.island < y.island : x.rank < y.rank;
     });
+    wide_ = wide;
 }
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
@@ -189,24 +197,18 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     // The manifolds Bullet would look at (one side not asleep), in the dispatcher's order.
     manifolds_.clear();
     btBroadphasePair* all = pairs_->getNumOverlappingPairs() ? pairs_->getOverlappingPairArrayPtr() : nullptr;
-    scratch_.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    if (wide_) {
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+            manifolds_.push_back(dispatcher->getManifoldByIndexInternal(i));
+    } else {
+        gatherManifolds(all);
+    }
+    islandManifolds_.resize(0);
     for (const Member& m : islands_) pairIndicesOf(m.body, scratch_);
     for (btCollisionObject* k : kinematic_) pairIndicesOf(k, scratch_);
     std::sort(scratch_.begin(), scratch_.end());
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-    btManifoldArray found;
-    for (int i : scratch_) {
-        if (!all[i].m_algorithm) continue;
-        found.resize(0);
-        all[i].m_algorithm->getAllContactManifolds(found);
-        for (int k = 0; k < found.size(); ++k) manifolds_.push_back(found[k]);
-    }
-    for (int k = 0; k < m_predictiveManifolds.size(); ++k) manifolds_.push_back(m_predictiveManifolds[k]);
-    std::sort(manifolds_.begin(), manifolds_.end(),
-              [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
-    manifolds_.erase(std::unique(manifolds_.begin(), manifolds_.end()), manifolds_.end());
-    islandManifolds_.resize(0);
-    btDispatcher* dispatcher = getDispatcher();
     for (btPersistentManifold* manifold : manifolds_) {
         auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
         auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
@@ -278,6 +280,26 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     for (const Member& m : islands_)
         if (m.body->getActivationState() != ISLAND_SLEEPING) noteWake(btRigidBody::upcast(m.body));
     absorbWoken();
+}
+
+// Those of pairs with a member or a kinematic object on one side, and the predictive ones.
+void DynamicsWorld::gatherManifolds(btBroadphasePair* all) {
+    scratch_.clear();
+    for (const Member& m : islands_) pairIndicesOf(m.body, scratch_);
+    for (btCollisionObject* k : kinematic_) pairIndicesOf(k, scratch_);
+    std::sort(scratch_.begin(), scratch_.end());
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+    btManifoldArray found;
+    for (int i : scratch_) {
+        if (!all[i].m_algorithm) continue;
+        found.resize(0);
+        all[i].m_algorithm->getAllContactManifolds(found);
+        for (int k = 0; k < found.size(); ++k) manifolds_.push_back(found[k]);
+    }
+    for (int k = 0; k < m_predictiveManifolds.size(); ++k) manifolds_.push_back(m_predictiveManifolds[k]);
+    std::sort(manifolds_.begin(), manifolds_.end(),
+              [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
+    manifolds_.erase(std::unique(manifolds_.begin(), manifolds_.end()), manifolds_.end());
 }
 
 }  // namespace vt::physics_detail

@@ -197,21 +197,26 @@ void WorldImpl::restAsleep(BodyRec& b) {
     if (b.object) b.object->transform().setPhysicsWatched(true);
 }
 
+// Built again only when the live list or the body lists changed.
 const std::vector<BodyRec*>& WorldImpl::awakeBodies(bool writebackOrder) {
-    awakeScratch_.clear();
-    for (btRigidBody* rb : world.live()) {
+    const std::vector<btRigidBody*>& live = world.live();
+    std::vector<BodyRec*>& out = writebackOrder ? awakeByWriteback_ : awakeByOrder_;
+    Seen& seen = awakeSeen_[writebackOrder ? 1 : 0];
+    if (seen.live == world.liveVersion() && seen.lists == bodyListVersion_) return out;
+    seen = {world.liveVersion(), bodyListVersion_};
+    out.clear();
+    for (btRigidBody* rb : live) {
         auto* owner = static_cast<Owner*>(rb->getUserPointer());
         if (!owner || owner->kind != OwnerKind::Body) continue;
         auto* b = static_cast<BodyRec*>(owner);
-        if (!b->dead && b->inWorld && !b->kinematic) awakeScratch_.push_back(b);
+        if (!b->dead && b->inWorld && !b->kinematic) out.push_back(b);
     }
     if (writebackOrder)
-        std::sort(awakeScratch_.begin(), awakeScratch_.end(),
+        std::sort(out.begin(), out.end(),
                   [](const BodyRec* x, const BodyRec* y) { return x->writebackOrder < y->writebackOrder; });
     else
-        std::sort(awakeScratch_.begin(), awakeScratch_.end(),
-                  [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; });
-    return awakeScratch_;
+        std::sort(out.begin(), out.end(), [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; });
+    return out;
 }
 
 BodyRec* WorldImpl::bodyOf(const Owner* o) {

@@ -129,7 +129,11 @@ private:
     // write-back order. Sleeping bodies are left alone by the per-step passes.
     const std::vector<BodyRec*>& awakeBodies(bool writebackOrder);
     void restAsleep(BodyRec& b);
-    std::vector<BodyRec*> awakeScratch_;
+    std::vector<BodyRec*> awakeByOrder_, awakeByWriteback_;
+    struct Seen {
+        std::uint64_t live = ~std::uint64_t(0), lists = ~std::uint64_t(0);
+    } awakeSeen_[2];
+    std::uint64_t bodyListVersion_ = 0;
     std::vector<int> pairScratch_;
     std::vector<const btPersistentManifold*> manifoldScratch_;
     // Sync, write-back (WorldSync.cpp).

@@ -112,6 +112,7 @@ void WorldImpl::rebuildTopology() {
 
 void WorldImpl::refreshBodyLists() {
     bodyListDirty = false;
+    ++bodyListVersion_;
     dynamicBodies.clear();
     kinematicBodies.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
