@@ -151,8 +151,8 @@ void DynamicsWorld::calculateSimulationIslands() {
     islands_.clear();
     for (std::size_t i = 0; i < members_.size(); ++i) {
         const int root = unionFind_.find(static_cast<int>(i));
-        islands_.push_back({members_[static_cast<std::size_t>(root)]->getUserIndex2(), members_[i]->getUserIndex2(),
-                            members_[i]});
+        islands_.push_back(
+            {members_[static_cast<std::size_t>(root)]->getUserIndex2(), members_[i]->getUserIndex2(), members_[i]});
     }
     for (auto& m : islands_) {
         m.body->setIslandTag(m.island);

@@ -151,9 +151,8 @@ bool WorldImpl::awakeManifolds(std::vector<const btPersistentManifold*>& out) {
     }
     const auto& predictive = world.predictiveManifolds();
     for (int k = 0; k < predictive.size(); ++k) out.push_back(predictive[k]);
-    std::sort(out.begin(), out.end(), [](const btPersistentManifold* x, const btPersistentManifold* y) {
-        return x->m_index1a < y->m_index1a;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
 }

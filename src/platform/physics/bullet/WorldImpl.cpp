@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/physics/bullet/StillTree.h"
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -14,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/StillTree.h"
 
 namespace vt::physics_detail {
 

@@ -115,10 +115,10 @@ public:
     std::array<std::uint32_t, 32> collides{};                           // bit j of collides[i]: layers i and j touch
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // sorted, (low id, high id)
 
-    std::vector<PairState> pairs;    // sorted by key; touching or just parted
-    std::vector<PairState> resting;  // sorted by key; touching, both sides asleep (or one static)
+    std::vector<PairState> pairs;                   // sorted by key; touching or just parted
+    std::vector<PairState> resting;                 // sorted by key; touching, both sides asleep (or one static)
     std::uint64_t restingSeen = ~std::uint64_t(0);  // the world's live-adds count when resting was checked
-    std::vector<Touch> touches;    // this step's contact points (kept to reuse its memory)
+    std::vector<Touch> touches;                     // this step's contact points (kept to reuse its memory)
     long long steps = 0;
     std::uint64_t scannedEpoch = ~std::uint64_t(0);  // the world's watch epoch at the last full scan
     int balancedLeaves = 0;                          // objects in the broadphase's still tree when last balanced
