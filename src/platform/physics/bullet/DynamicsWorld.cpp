@@ -130,8 +130,7 @@ bool DynamicsWorld::awakePairs(std::vector<int>& out) {
     for (const btCollisionObject* o : kinematic_) add(o);
     for (const btRigidBody* b : live_) add(b);
     if (out.size() >= total / 2) return false;
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    sorter_.sortUnique(out, static_cast<int>(total));
     return true;
 }
 
@@ -144,13 +143,11 @@ void DynamicsWorld::updateAabbs() {
     movers();  // brings the lists up to date
     aabbs_.clear();
     for (btCollisionObject* o : kinematic_)
-        if (o->isActive()) aabbs_.push_back(o);
+        if (o->isActive()) aabbs_.push_back(o->getWorldArrayIndex());
     for (btRigidBody* b : live_)
-        if (b->isActive()) aabbs_.push_back(b);
-    std::sort(aabbs_.begin(), aabbs_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
-    });
-    for (btCollisionObject* o : aabbs_) updateSingleAabb(o);
+        if (b->isActive()) aabbs_.push_back(b->getWorldArrayIndex());
+    sorter_.sortUnique(aabbs_, m_collisionObjects.size());
+    for (int i : aabbs_) updateSingleAabb(m_collisionObjects[i]);
 }
 
 // Kinematic bodies have no mass, which makes them static to Bullet: they are not on its body list.

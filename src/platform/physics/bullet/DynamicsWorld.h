@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/physics/bullet/IndexSorter.h"
+
 namespace vt::physics_detail {
 
 struct BodyRec;
@@ -111,7 +113,9 @@ private:
     std::vector<btCollisionObject*> kinematic_;  // kinematic movers, in array order
     std::vector<btRigidBody*> live_;             // ordered by user index 3 (place in Bullet's body list)
     std::vector<btRigidBody*> woken_;
-    std::vector<btCollisionObject*> aabbs_;  // scratch: objects whose bounds are updated
+    std::vector<int> aabbs_;  // scratch: array places of the objects whose bounds are updated
+    IndexSorter sorter_;
+    std::vector<int> manifoldIndices_;
     bool moversDirty_ = true;
     std::uint64_t liveAdds_ = 0, liveVersion_ = 0;
     std::vector<char> inLive_;  // by user index 3

@@ -129,8 +129,7 @@ void DynamicsWorld::calculateSimulationIslands() {
         scratch_.clear();
         for (btCollisionObject* o : members_)
             if (o->mergesSimulationIslands()) pairIndicesOf(o, scratch_);
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+        sorter_.sortUnique(scratch_, pairs_->getNumOverlappingPairs());
         for (int i : scratch_) unitePair(i);
     }
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
@@ -205,10 +204,6 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
         gatherManifolds(all);
     }
     islandManifolds_.resize(0);
-    for (const Member& m : islands_) pairIndicesOf(m.body, scratch_);
-    for (btCollisionObject* k : kinematic_) pairIndicesOf(k, scratch_);
-    std::sort(scratch_.begin(), scratch_.end());
-    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
     for (btPersistentManifold* manifold : manifolds_) {
         auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
         auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
@@ -287,19 +282,20 @@ void DynamicsWorld::gatherManifolds(btBroadphasePair* all) {
     scratch_.clear();
     for (const Member& m : islands_) pairIndicesOf(m.body, scratch_);
     for (btCollisionObject* k : kinematic_) pairIndicesOf(k, scratch_);
-    std::sort(scratch_.begin(), scratch_.end());
-    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+    sorter_.sortUnique(scratch_, pairs_->getNumOverlappingPairs());
     btManifoldArray found;
+    std::vector<int>& at = manifoldIndices_;
+    at.clear();
     for (int i : scratch_) {
         if (!all[i].m_algorithm) continue;
         found.resize(0);
         all[i].m_algorithm->getAllContactManifolds(found);
-        for (int k = 0; k < found.size(); ++k) manifolds_.push_back(found[k]);
+        for (int k = 0; k < found.size(); ++k) at.push_back(found[k]->m_index1a);
     }
-    for (int k = 0; k < m_predictiveManifolds.size(); ++k) manifolds_.push_back(m_predictiveManifolds[k]);
-    std::sort(manifolds_.begin(), manifolds_.end(),
-              [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
-    manifolds_.erase(std::unique(manifolds_.begin(), manifolds_.end()), manifolds_.end());
+    for (int k = 0; k < m_predictiveManifolds.size(); ++k) at.push_back(m_predictiveManifolds[k]->m_index1a);
+    btDispatcher* dispatcher = getDispatcher();
+    sorter_.sortUnique(at, dispatcher->getNumManifolds());
+    for (int i : at) manifolds_.push_back(dispatcher->getManifoldByIndexInternal(i));
 }
 
 }  // namespace vt::physics_detail

@@ -143,17 +143,17 @@ bool WorldImpl::awakeManifolds(std::vector<const btPersistentManifold*>& out) {
     if (!world.awakePairs(pairScratch_)) return false;
     btBroadphasePair* all = pairCache.getOverlappingPairArrayPtr();
     btManifoldArray found;
+    manifoldIndices_.clear();
     for (int i : pairScratch_) {
         if (!all[i].m_algorithm) continue;
         found.resize(0);
         all[i].m_algorithm->getAllContactManifolds(found);
-        for (int k = 0; k < found.size(); ++k) out.push_back(found[k]);
+        for (int k = 0; k < found.size(); ++k) manifoldIndices_.push_back(found[k]->m_index1a);
     }
     const auto& predictive = world.predictiveManifolds();
-    for (int k = 0; k < predictive.size(); ++k) out.push_back(predictive[k]);
-    std::sort(out.begin(), out.end(),
-              [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    for (int k = 0; k < predictive.size(); ++k) manifoldIndices_.push_back(predictive[k]->m_index1a);
+    sorter_.sortUnique(manifoldIndices_, dispatcher.getNumManifolds());
+    for (int i : manifoldIndices_) out.push_back(dispatcher.getManifoldByIndexInternal(i));
     return true;
 }
 

@@ -136,6 +136,8 @@ private:
     std::uint64_t bodyListVersion_ = 0;
     std::vector<int> pairScratch_;
     std::vector<const btPersistentManifold*> manifoldScratch_;
+    std::vector<int> manifoldIndices_;
+    IndexSorter sorter_;
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
