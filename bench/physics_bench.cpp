@@ -28,6 +28,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/StillTree.h"
 #include "platform/physics/bullet/WorldImpl.h"
 
 namespace {
@@ -293,24 +294,30 @@ struct LayerDispatcher : btCollisionDispatcher {
     }
 };
 
-// The project's jointSolverIterations for the bike's and the rider's layers (0: the world's).
-struct JointIterations {
+// What the bare world takes from the project's physics settings: jointSolverIterations for the
+// bike's and the rider's layers (0: the world's), and whether props sleep and after how long.
+struct ProjectPhysics {
     int bike = 0, rider = 0;
+    bool sleeping = false;
+    float sleepDelay = 2;
 };
-JointIterations projectJointIterations() {
+ProjectPhysics projectPhysics() {
     std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/project.json");
     nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
-    JointIterations out;
+    ProjectPhysics out;
     if (project.is_discarded() || !project.contains("physics")) return out;
-    const nlohmann::json& it = project["physics"].value("jointSolverIterations", nlohmann::json::object());
+    const nlohmann::json& physics = project["physics"];
+    const nlohmann::json& it = physics.value("jointSolverIterations", nlohmann::json::object());
     out.bike = it.value("Motorcycle", 0);
     out.rider = it.value("Ragdoll", 0);
+    out.sleeping = physics.value("sleeping", false);
+    out.sleepDelay = physics.value("sleepDelay", 2.0f);
     return out;
 }
 
 struct BareRig {
     Level l = makeLevel();
-    JointIterations iterations = projectJointIterations();
+    ProjectPhysics project = projectPhysics();
     btDefaultCollisionConfiguration config;
     LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -322,6 +329,7 @@ struct BareRig {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody fixed{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)};
     long step = 0;
+    int balancedLeaves = 0;
 
     BareRig() { build(); }
     ~BareRig() {
@@ -350,8 +358,8 @@ void BareRig::build() {
     si.m_splitImpulse = 1;
     si.m_splitImpulsePenetrationThreshold = -0.04f;
     world.setForceUpdateAllAabbs(false);
-    // Props sleep after a second at rest, as in the project (Bullet's delay is a global).
-    gDeactivationTime = 1;
+    // Props sleep as in the project (Bullet's delay is a global).
+    gDeactivationTime = project.sleepDelay;
     // Bodies first, then static colliders, then joints: the order the engine builds them in.
     for (const BodyPlan& b : l.bodies) {
         std::unique_ptr<btCollisionShape> shape;
@@ -373,7 +381,7 @@ void BareRig::build() {
         info.m_friction = b.ccd ? 1.83f : 0.6f;
         info.m_linearDamping = info.m_angularDamping = 0;
         auto rb = std::make_unique<btRigidBody>(info);
-        rb->setActivationState(b.group == Prop ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        rb->setActivationState(b.group == Prop && project.sleeping ? ACTIVE_TAG : DISABLE_DEACTIVATION);
         if (b.planar) {
             rb->setLinearFactor(btVector3(1, 1, 0));
             rb->setAngularFactor(btVector3(0, 0, 1));
@@ -447,7 +455,7 @@ void BareRig::build() {
         }
         // The project's per-layer joint iterations, as the engine applies them (by the own body).
         const Group g = l.bodies[static_cast<size_t>(j.own)].group;
-        const int n = g == Bike ? iterations.bike : g == Rider ? iterations.rider : 0;
+        const int n = g == Bike ? project.bike : g == Rider ? project.rider : 0;
         if (n > 0) c->setOverrideNumSolverIterations(n);
         world.addConstraint(c.get(), true);
         joints.push_back(std::move(c));
@@ -471,6 +479,8 @@ void BareRig::one() {
     world.rayTest(from, to, probe);
     benchmark::DoNotOptimize(probe.m_closestHitFraction);
     world.stepSimulation(kDt, 0, kDt);
+    // The engine keeps the broadphase's tree of still objects balanced; that is part of the world.
+    vt::physics_detail::balanceStillTree(broadphase, balancedLeaves);
     ++step;
 }
 

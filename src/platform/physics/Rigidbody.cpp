@@ -31,10 +31,12 @@ VT_COMPONENT(Rigidbody) {
 
 namespace {
 
-// The simulated body with this component's fields applied, or null before its first step.
+// The simulated body with this component's fields applied, or null before its first step. The
+// world is told: a call may wake the body.
 btRigidBody* live(BodyRec* r) {
     if (!r || !r->rb || !r->inWorld) return nullptr;
     r->world->applyBodyFields(*r, false);
+    r->world->world.noteWake(r->rb.get());
     return r->rb.get();
 }
 

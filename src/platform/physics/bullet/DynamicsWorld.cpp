@@ -3,7 +3,9 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/physics/bullet/PairCache.h"
 #include "platform/physics/bullet/Records.h"
 
 namespace vt::physics_detail {
@@ -13,53 +15,11 @@ namespace {
 // A static collider: it never moves by itself and stays asleep.
 bool isFixed(const btCollisionObject* o) { return o->isStaticObject() && !o->isKinematicObject(); }
 
-// Islands built over the objects that can move only; static objects keep island tag -1, which is
-// what Bullet's own walk gives them.
-class MoverIslands : public btSimulationIslandManager {
-public:
-    explicit MoverIslands(DynamicsWorld& w) : world_(w) {}
-
-    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
-        int index = 0;
-        for (btCollisionObject* o : world_.movers()) {
-            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
-            o->setCompanionId(-1);
-            o->setHitFraction(1);
-        }
-        initUnionFind(index);
-        findUnions(dispatcher, colWorld);
-    }
-
-    void storeIslandActivationState(btCollisionWorld*) override {
-        int index = 0;
-        for (btCollisionObject* o : world_.movers()) {
-            if (!o->isStaticOrKinematicObject()) {
-                o->setIslandTag(getUnionFind().find(index));
-                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
-                o->setCompanionId(-1);
-                ++index;
-            } else {
-                o->setIslandTag(-1);
-                o->setCompanionId(-2);
-            }
-        }
-    }
-
-private:
-    DynamicsWorld& world_;
-};
-
 }  // namespace
 
 DynamicsWorld::DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                             btCollisionConfiguration* c, const std::vector<BodyRec*>& dynamicBodies)
-    : btDiscreteDynamicsWorld(d, b, s, c), bodies_(dynamicBodies) {
-    // Bullet frees the island manager it owns with btAlignedFree.
-    m_islandManager->~btSimulationIslandManager();
-    btAlignedFree(m_islandManager);
-    void* mem = btAlignedAlloc(sizeof(MoverIslands), 16);
-    m_islandManager = new (mem) MoverIslands(*this);
-}
+                             btCollisionConfiguration* c, PairCache* pairs)
+    : btDiscreteDynamicsWorld(d, b, s, c), pairs_(pairs) {}
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
@@ -86,33 +46,146 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
     moversDirty_ = true;
 }
 
-const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
-    if (moversDirty_) {
-        moversDirty_ = false;
-        movers_.clear();
-        for (int i = 0; i < m_collisionObjects.size(); ++i)
-            if (!isFixed(m_collisionObjects[i])) movers_.push_back(m_collisionObjects[i]);
+void DynamicsWorld::refreshLists() {
+    moversDirty_ = false;
+    movers_.clear();
+    kinematic_.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (isFixed(o)) continue;
+        movers_.push_back(o);
+        // Movers that are not on Bullet's body list (kinematic bodies, triggers a body carries) are
+        // walked always.
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (!body || body->isStaticObject()) kinematic_.push_back(o);
     }
+    int rank = 0;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        o->setUserIndex2(!isFixed(o) && !o->isStaticOrKinematicObject() ? rank++ : -1);
+    }
+    stamp_.assign(static_cast<std::size_t>(rank), 0);
+    everyIsland_ = true;
+    live_.clear();
+    inLive_.assign(static_cast<std::size_t>(m_nonStaticRigidBodies.size()), 0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setUserIndex3(i);
+        if (body->getActivationState() != ISLAND_SLEEPING) {
+            live_.push_back(body);
+            inLive_[static_cast<std::size_t>(i)] = 1;
+        }
+    }
+    woken_.clear();
+    ++liveAdds_;
+    ++liveVersion_;
+}
+
+const std::vector<btCollisionObject*>& DynamicsWorld::movers() {
+    if (moversDirty_) refreshLists();
     return movers_;
 }
 
-void DynamicsWorld::updateAabbs() {
-    for (btCollisionObject* o : movers())
-        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+const std::vector<btRigidBody*>& DynamicsWorld::live() {
+    if (moversDirty_) refreshLists();
+    return live_;
 }
 
+void DynamicsWorld::noteWake(btRigidBody* body) {
+    if (body) woken_.push_back(body);
+}
+
+void DynamicsWorld::absorbWoken() {
+    if (moversDirty_) {
+        refreshLists();
+        return;
+    }
+    if (woken_.empty()) return;
+    const std::size_t before = live_.size();
+    for (btRigidBody* b : woken_) {
+        const int i = b->getUserIndex3();
+        if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != b) continue;
+        if (inLive_[static_cast<std::size_t>(i)]) continue;
+        inLive_[static_cast<std::size_t>(i)] = 1;
+        live_.push_back(b);
+    }
+    woken_.clear();
+    if (live_.size() == before) return;
+    std::sort(live_.begin(), live_.end(),
+              [](const btRigidBody* x, const btRigidBody* y) { return x->getUserIndex3() < y->getUserIndex3(); });
+    ++liveAdds_;
+    ++liveVersion_;
+}
+
+bool DynamicsWorld::awakePairs(std::vector<int>& out) {
+    out.clear();
+    if (!pairs_ || getPairCache() != pairs_) return false;
+    movers();
+    const std::size_t total = static_cast<std::size_t>(pairs_->getNumOverlappingPairs());
+    // A world where nearly everything is awake is walked whole, as Bullet does.
+    if (total <= 4 * (live_.size() + kinematic_.size())) return false;
+    auto add = [&](const btCollisionObject* o) {
+        if (o->isActive() && o->getBroadphaseHandle()) pairs_->indicesOf(o->getBroadphaseHandle(), out);
+    };
+    for (const btCollisionObject* o : kinematic_) add(o);
+    for (const btRigidBody* b : live_) add(b);
+    if (out.size() >= total / 2) return false;
+    sorter_.sortUnique(out, static_cast<int>(total));
+    return true;
+}
+
+// In the world's array order: the order Bullet's broadphase meets new pairs in.
+void DynamicsWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs) {
+        for (btCollisionObject* o : movers()) updateSingleAabb(o);
+        return;
+    }
+    movers();  // brings the lists up to date
+    aabbs_.clear();
+    for (btCollisionObject* o : kinematic_)
+        if (o->isActive()) aabbs_.push_back(o->getWorldArrayIndex());
+    for (btRigidBody* b : live_)
+        if (b->isActive()) aabbs_.push_back(b->getWorldArrayIndex());
+    sorter_.sortUnique(aabbs_, m_collisionObjects.size());
+    for (int i : aabbs_) updateSingleAabb(m_collisionObjects[i]);
+}
+
+// Kinematic bodies have no mass, which makes them static to Bullet: they are not on its body list.
 void DynamicsWorld::saveKinematicState(btScalar dt) {
-    for (btCollisionObject* o : movers()) {
+    movers();
+    for (btCollisionObject* o : kinematic_) {
         btRigidBody* body = btRigidBody::upcast(o);
         if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
             body->saveKinematicState(dt);
     }
 }
 
+void DynamicsWorld::applyGravity() {
+    for (btRigidBody* body : live())
+        if (body->isActive()) body->applyGravity();
+}
+
+void DynamicsWorld::clearForces() {
+    for (btRigidBody* body : live()) body->clearForces();
+}
+
+void DynamicsWorld::synchronizeMotionStates() {
+    if (m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    for (btRigidBody* body : live())
+        if (body->isActive()) synchronizeSingleMotionState(body);
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    releasePredictiveContacts();
+    if (!live().empty()) createPredictiveContactsInternal(live_.data(), static_cast<int>(live_.size()), dt);
+}
+
 // Bullet's own pass with the world's sleep delay in place of the global one.
 void DynamicsWorld::updateActivationState(btScalar dt) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+    for (btRigidBody* body : live()) {
         body->updateDeactivation(dt);
         const int state = body->getActivationState();
         const bool wantsSleep =
@@ -135,8 +208,10 @@ void DynamicsWorld::updateActivationState(btScalar dt) {
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
-    for (BodyRec* b : bodies_) {
-        btRigidBody& rb = *b->rb;
+    for (btRigidBody* body : live()) {
+        auto* b = static_cast<BodyRec*>(static_cast<Owner*>(body->getUserPointer()));
+        if (!b || b->kinematic) continue;
+        btRigidBody& rb = *body;
         if (rb.getActivationState() == ISLAND_SLEEPING) continue;
         if (b->drag > 0) rb.setLinearVelocity(rb.getLinearVelocity() * std::max(btScalar(0), 1 - b->drag * dt));
         if (b->angularDrag > 0)
@@ -144,8 +219,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     }
     // Bullet's own pass, without the sleeping bodies (their velocities are zero and nothing reads
     // their predicted pose before they wake, when it is predicted again).
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
+    for (btRigidBody* body : live_) {
         if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
         body->applyDamping(dt);
         body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
@@ -153,14 +227,20 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
 }
 
 void DynamicsWorld::integrateTransforms(btScalar dt) {
-    for (BodyRec* b : bodies_) {
-        btRigidBody& rb = *b->rb;
+    for (btRigidBody* body : live()) {
+        auto* b = static_cast<BodyRec*>(static_cast<Owner*>(body->getUserPointer()));
+        if (!b || b->kinematic) continue;
+        btRigidBody& rb = *body;
         const btVector3& w = rb.getAngularVelocity();
         btScalar len2 = w.length2();
         btScalar cap = b->maxAngularVelocity;
         if (len2 > cap * cap) rb.setAngularVelocity(w * (cap / btSqrt(len2)));
     }
-    btDiscreteDynamicsWorld::integrateTransforms(dt);
+    if (m_applySpeculativeContactRestitution) {
+        btDiscreteDynamicsWorld::integrateTransforms(dt);
+        return;
+    }
+    if (!live_.empty()) integrateTransformsInternal(live_.data(), static_cast<int>(live_.size()), dt);
 }
 
 }  // namespace vt::physics_detail

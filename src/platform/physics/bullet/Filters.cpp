@@ -128,6 +128,17 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
+void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher) {
+    if (info.m_deterministicOverlappingPairs || !world || cache != world->getPairCache() ||
+        !world->awakePairs(awake_)) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        return;
+    }
+    btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+    for (int i : awake_) (*getNearCallback())(pairs[i], *this, info);
+}
+
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {
     auto* a = static_cast<const btCollisionObject*>(pa->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pb->m_clientObject);

@@ -6,14 +6,25 @@
 // filtered per child collider.
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace vt::physics_detail {
 
 class WorldImpl;
+class DynamicsWorld;
 
 class Dispatcher : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    // Bullet's pass over every pair, over the pairs with something awake only (a pair of two
+    // sleeping or static objects is skipped by needsCollision's first answer anyway).
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+    DynamicsWorld* world = nullptr;
+
+private:
+    std::vector<int> awake_;
 };
 
 class OverlapFilter : public btOverlapFilterCallback {

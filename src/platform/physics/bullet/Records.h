@@ -100,6 +100,7 @@ struct BodyRec : Owner {
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};  // per kg, from the colliders
     unsigned poseVersion = 0;
     int depth = 0;
+    int order = 0, writebackOrder = 0;  // places in the world's body list and write-back list
 
     // Field values applied to Bullet.
     float mass = -1;

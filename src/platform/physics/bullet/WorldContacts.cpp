@@ -1,6 +1,7 @@
 // Stage 5 of the step: contacts gathered from Bullet's manifolds, compared with the last step,
 // and delivered to behaviours in a fixed order.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -135,11 +136,34 @@ bool dormant(const PairState& p) {
 
 }  // namespace
 
+// The manifolds that may have changed: those of pairs with something awake, and the predictive
+// ones, in the dispatcher's order. False: every manifold (most are awake).
+bool WorldImpl::awakeManifolds(std::vector<const btPersistentManifold*>& out) {
+    out.clear();
+    if (!world.awakePairs(pairScratch_)) return false;
+    btBroadphasePair* all = pairCache.getOverlappingPairArrayPtr();
+    btManifoldArray found;
+    manifoldIndices_.clear();
+    for (int i : pairScratch_) {
+        if (!all[i].m_algorithm) continue;
+        found.resize(0);
+        all[i].m_algorithm->getAllContactManifolds(found);
+        for (int k = 0; k < found.size(); ++k) manifoldIndices_.push_back(found[k]->m_index1a);
+    }
+    const auto& predictive = world.predictiveManifolds();
+    for (int k = 0; k < predictive.size(); ++k) manifoldIndices_.push_back(predictive[k]->m_index1a);
+    sorter_.sortUnique(manifoldIndices_, dispatcher.getNumManifolds());
+    for (int i : manifoldIndices_) out.push_back(dispatcher.getManifoldByIndexInternal(i));
+    return true;
+}
+
 void WorldImpl::gatherAndDispatch() {
     touches.clear();
-    const int n = dispatcher.getNumManifolds();
+    const bool some = awakeManifolds(manifoldScratch_);
+    const int n = some ? static_cast<int>(manifoldScratch_.size()) : dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m =
+            some ? manifoldScratch_[static_cast<std::size_t>(i)] : dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0 || dormant(m->getBody0(), m->getBody1())) continue;
         for (int k = 0; k < points; ++k) {
@@ -168,14 +192,31 @@ void WorldImpl::gatherAndDispatch() {
         if (i == 0 || !(touches[i].key == touches[i - 1].key))
             now.push_back({touches[i].key, touches[i].lo, touches[i].hi, false});
 
+    // Resting pairs stay resting until a body wakes (or the topology changes): only then are they
+    // looked at with the others.
+    auto byKey = [](const PairState& x, const PairState& y) { return x.key < y.key; };
+    bool quiet = restingSeen == world.liveAdds();
+    for (std::size_t i = 0; quiet && i < now.size() && !resting.empty(); ++i)
+        quiet = !std::binary_search(resting.begin(), resting.end(), now[i], byKey);
+    if (!quiet && !resting.empty()) {
+        std::vector<PairState> all;
+        all.reserve(pairs.size() + resting.size());
+        std::merge(pairs.begin(), pairs.end(), resting.begin(), resting.end(), std::back_inserter(all),
+                   [](const PairState& x, const PairState& y) { return x.key < y.key; });
+        pairs = std::move(all);
+        resting.clear();
+    }
+    restingSeen = world.liveAdds();
+
     std::vector<PairState> exits;
     std::vector<PairState> entries;
     std::vector<PairState> merged;
+    std::vector<PairState> asleep;
     merged.reserve(now.size() + pairs.size());
     std::size_t o = 0;
     auto old = [&](const PairState& p) {
         if (dormant(p))
-            merged.push_back(p);  // still touching, asleep
+            asleep.push_back(p);  // still touching, asleep
         else
             exits.push_back(p);
     };
@@ -189,6 +230,13 @@ void WorldImpl::gatherAndDispatch() {
     }
     while (o < pairs.size()) old(pairs[o++]);
     pairs = std::move(merged);
+    if (!asleep.empty()) {
+        std::vector<PairState> all;
+        all.reserve(resting.size() + asleep.size());
+        std::merge(resting.begin(), resting.end(), asleep.begin(), asleep.end(), std::back_inserter(all),
+                   [](const PairState& x, const PairState& y) { return x.key < y.key; });
+        resting = std::move(all);
+    }
 
     // Exits, then trigger entries, then collision begins; each list is in key order.
     for (const PairState& p : exits)
@@ -217,12 +265,17 @@ void WorldImpl::gatherAndDispatch() {
 
 void WorldImpl::exitPairsOf(ColliderRec& r) {
     std::vector<PairState> gone;
+    auto of = [&](const PairState& p) { return p.lo == &r || p.hi == &r; };
     for (const PairState& p : pairs)
-        if (p.lo == &r || p.hi == &r) gone.push_back(p);
+        if (of(p)) gone.push_back(p);
+    const std::size_t fromPairs = gone.size();
+    for (const PairState& p : resting)
+        if (of(p)) gone.push_back(p);
     if (gone.empty()) return;
-    pairs.erase(
-        std::remove_if(pairs.begin(), pairs.end(), [&](const PairState& p) { return p.lo == &r || p.hi == &r; }),
-        pairs.end());
+    std::inplace_merge(gone.begin(), gone.begin() + static_cast<std::ptrdiff_t>(fromPairs), gone.end(),
+                       [](const PairState& x, const PairState& y) { return x.key < y.key; });
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), of), pairs.end());
+    resting.erase(std::remove_if(resting.begin(), resting.end(), of), resting.end());
     if (!r.comp || !leavingByGameCode(*r.comp)) return;
     for (const PairState& p : gone) {
         if (!p.key.trigger || !p.entered) continue;

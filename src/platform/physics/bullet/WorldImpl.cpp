@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -10,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/StillTree.h"
 
 namespace vt::physics_detail {
 
@@ -40,6 +43,7 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     si.m_splitImpulsePenetrationThreshold = settings.splitImpulsePenetrationThreshold;
     // Static colliders are put to sleep; their bounds are updated when they move, not every step.
     world.setForceUpdateAllAabbs(false);
+    dispatcher.world = &world;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&overlapFilter);
 
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
@@ -164,13 +168,54 @@ void WorldImpl::removeJoint(Joint& c) {
 }
 
 void WorldImpl::step(float dt) {
+    world.absorbWoken();  // bodies game code called since the last step
     sync();
     driveJoints(dt);
+    world.absorbWoken();
     capturePreStep();
     world.stepSimulation(dt, 0, dt);
     ++steps;
+    world.dropSleepers([this](btRigidBody* rb) {
+        auto* owner = static_cast<Owner*>(rb->getUserPointer());
+        if (owner && owner->kind == OwnerKind::Body) restAsleep(*static_cast<BodyRec*>(owner));
+    });
+    balanceStillTree();
     writebackPoses();
     gatherAndDispatch();
+}
+
+void WorldImpl::balanceStillTree() { physics_detail::balanceStillTree(broadphase, balancedLeaves); }
+
+// A body that fell asleep: what the per-step passes would keep writing is set once (its velocity
+// is zero now), and its transform is watched, so that game code moving it is noticed.
+void WorldImpl::restAsleep(BodyRec& b) {
+    if (b.dead || !b.rb || !b.inWorld || b.kinematic) return;
+    b.preLinear = b.rb->getLinearVelocity();
+    b.preAngular = b.rb->getAngularVelocity();
+    b.preOrigin = b.rb->getCenterOfMassPosition();
+    if (b.object) b.object->transform().setPhysicsWatched(true);
+}
+
+// Built again only when the live list or the body lists changed.
+const std::vector<BodyRec*>& WorldImpl::awakeBodies(bool writebackOrder) {
+    const std::vector<btRigidBody*>& live = world.live();
+    std::vector<BodyRec*>& out = writebackOrder ? awakeByWriteback_ : awakeByOrder_;
+    Seen& seen = awakeSeen_[writebackOrder ? 1 : 0];
+    if (seen.live == world.liveVersion() && seen.lists == bodyListVersion_) return out;
+    seen = {world.liveVersion(), bodyListVersion_};
+    out.clear();
+    for (btRigidBody* rb : live) {
+        auto* owner = static_cast<Owner*>(rb->getUserPointer());
+        if (!owner || owner->kind != OwnerKind::Body) continue;
+        auto* b = static_cast<BodyRec*>(owner);
+        if (!b->dead && b->inWorld && !b->kinematic) out.push_back(b);
+    }
+    if (writebackOrder)
+        std::sort(out.begin(), out.end(),
+                  [](const BodyRec* x, const BodyRec* y) { return x->writebackOrder < y->writebackOrder; });
+    else
+        std::sort(out.begin(), out.end(), [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; });
+    return out;
 }
 
 BodyRec* WorldImpl::bodyOf(const Owner* o) {

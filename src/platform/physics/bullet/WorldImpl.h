@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/Filters.h"
+#include "platform/physics/bullet/PairCache.h"
 #include "platform/physics/bullet/Records.h"
 
 namespace vt {
@@ -99,17 +100,19 @@ public:
     }
     btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic; read by the world's hooks
-    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, dynamicBodies};
+    std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, &pairCache};
     OverlapFilter overlapFilter;
     std::unique_ptr<btRigidBody> fixedBody;  // the world side of joints without a connected body
 
     std::vector<std::unique_ptr<BodyRec>> bodies;  // enable order
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::vector<BodyRec*> writeback;  // dynamic bodies, parents before children
+    std::vector<BodyRec*> writeback;        // dynamic bodies, parents before children
+    std::vector<BodyRec*> kinematicBodies;  // in the world, enable order
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
@@ -120,12 +123,29 @@ public:
     std::array<std::uint32_t, 32> collides{};                           // bit j of collides[i]: layers i and j touch
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // sorted, (low id, high id)
 
-    std::vector<PairState> pairs;  // sorted by key
-    std::vector<Touch> touches;    // this step's contact points (kept to reuse its memory)
+    std::vector<PairState> pairs;                   // sorted by key; touching or just parted
+    std::vector<PairState> resting;                 // sorted by key; touching, both sides asleep (or one static)
+    std::uint64_t restingSeen = ~std::uint64_t(0);  // the world's live-adds count when resting was checked
+    std::vector<Touch> touches;                     // this step's contact points (kept to reuse its memory)
     long long steps = 0;
     std::uint64_t scannedEpoch = ~std::uint64_t(0);  // the world's watch epoch at the last full scan
+    int balancedLeaves = 0;                          // objects in the broadphase's still tree when last balanced
 
 private:
+    void balanceStillTree();
+    // The dynamic bodies that may be awake (the world's live list), sorted by enable order or by
+    // write-back order. Sleeping bodies are left alone by the per-step passes.
+    const std::vector<BodyRec*>& awakeBodies(bool writebackOrder);
+    void restAsleep(BodyRec& b);
+    std::vector<BodyRec*> awakeByOrder_, awakeByWriteback_;
+    struct Seen {
+        std::uint64_t live = ~std::uint64_t(0), lists = ~std::uint64_t(0);
+    } awakeSeen_[2];
+    std::uint64_t bodyListVersion_ = 0;
+    std::vector<int> pairScratch_;
+    std::vector<const btPersistentManifold*> manifoldScratch_;
+    std::vector<int> manifoldIndices_;
+    IndexSorter sorter_;
     // Sync, write-back (WorldSync.cpp).
     void sync();
     void scanColliders();
@@ -154,6 +174,7 @@ private:
     void driveJoints(float dt);
     // Contacts (WorldContacts.cpp).
     void gatherAndDispatch();
+    bool awakeManifolds(std::vector<const btPersistentManifold*>& out);
     void exitPairsOf(ColliderRec& r);
     void deliverTrigger(const PairState& p, bool enter);
     void deliverCollision(const PairState& p, const std::vector<Touch>& touches, std::size_t first, std::size_t count);

@@ -213,7 +213,10 @@ void WorldImpl::driveJoints(float dt) {
         if (now != j.driven) {
             if (!j.driven.empty())
                 for (BodyRec* b : {j.own, j.connected})
-                    if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) b->rb->activate(true);
+                    if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) {
+                        b->rb->activate(true);
+                        world.noteWake(b->rb.get());
+                    }
             j.driven = now;
         }
     }

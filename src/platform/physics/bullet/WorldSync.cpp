@@ -1,5 +1,6 @@
 // Stage 1 of the step (sync), stage 4 (write-back) and the lists they keep.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -32,25 +33,51 @@ int depthOf(const GameObject& o) {
 }  // namespace
 
 void WorldImpl::sync() {
+    // Sleeping bodies' transforms are watched: unless game code set a watched transform or a layer
+    // (or the topology changes), only the bodies that may be awake, and kinematic ones, are looked at.
+    const bool all = topologyDirty || engine.world().watchEpoch() != scannedEpoch;
     scanColliders();
-    for (auto& b : bodies)
-        if (!b->dead && b->inWorld && !b->shapeDirty && !asleep(*b)) {
-            Rigidbody& c = *b->comp;
-            // The centre of mass moves the body frame: a new frame is a rebuild.
-            if (c.automaticCenterOfMass != b->autoCom || (!c.automaticCenterOfMass && !(c.centerOfMass == b->comField)))
-                b->shapeDirty = true;
-            if (b->shapeDirty) topologyDirty = true;
-        }
+    std::vector<BodyRec*> some;
+    if (!all) {
+        const std::vector<BodyRec*>& awake = awakeBodies(false);
+        some.reserve(awake.size() + kinematicBodies.size());
+        std::merge(awake.begin(), awake.end(), kinematicBodies.begin(), kinematicBodies.end(), std::back_inserter(some),
+                   [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; });
+    }
+    auto checkFrame = [this](BodyRec& b) {
+        if (b.dead || !b.inWorld || b.shapeDirty || asleep(b)) return;
+        Rigidbody& c = *b.comp;
+        // The centre of mass moves the body frame: a new frame is a rebuild.
+        if (c.automaticCenterOfMass != b.autoCom || (!c.automaticCenterOfMass && !(c.centerOfMass == b.comField)))
+            b.shapeDirty = true;
+        if (b.shapeDirty) topologyDirty = true;
+    };
+    if (all)
+        for (auto& b : bodies) checkFrame(*b);
+    else
+        for (BodyRec* b : some) checkFrame(*b);
+    const bool rebuilt = topologyDirty;
     if (topologyDirty) rebuildTopology();
-    for (auto& b : bodies)
-        if (b->inWorld) {
-            // A sleeping body is looked at again when game code moves it or calls it, or it wakes.
-            if (asleep(*b) && b->object->transform().poseVersion() == b->poseVersion) continue;
-            applyBodyFields(*b, false);
-            teleportIfMoved(*b);
-            int d = depthOf(*b->object);
-            if (d != b->depth) b->depth = d, bodyListDirty = true;
-        }
+    auto update = [this](BodyRec& b) {
+        if (!b.inWorld) return;
+        // A sleeping body is looked at again when game code moves it or calls it, or it wakes.
+        if (asleep(b) && b.object->transform().poseVersion() == b.poseVersion) return;
+        applyBodyFields(b, false);
+        teleportIfMoved(b);
+        int d = depthOf(*b.object);
+        if (d != b.depth) b.depth = d, bodyListDirty = true;
+    };
+    if (all || rebuilt) {
+        for (auto& b : bodies) update(*b);
+    } else {
+        for (BodyRec* b : some) update(*b);
+        // Bodies woken on the way (held by a joint to a kinematic body that moved).
+        world.absorbWoken();
+        for (BodyRec* b : awakeBodies(false))
+            if (!std::binary_search(some.begin(), some.end(), b,
+                                    [](const BodyRec* x, const BodyRec* y) { return x->order < y->order; }))
+                update(*b);
+    }
     if (bodyListDirty) refreshBodyLists();
     syncJoints();
 }
@@ -67,15 +94,27 @@ void WorldImpl::scanColliders() {
         for (std::size_t i = 0; i < colliders.size(); ++i) scanCollider(*colliders[i]);
         return;
     }
-    for (auto& b : bodies) {
-        if (b->dead || !b->inWorld || asleep(*b)) continue;
-        for (ColliderRec* s : b->solids) scanCollider(*s);
-        for (ColliderRec* t : b->triggers) scanCollider(*t);
+    auto scanBody = [this](BodyRec& b) {
+        if (b.dead || !b.inWorld || asleep(b)) return;
+        for (ColliderRec* s : b.solids) scanCollider(*s);
+        for (ColliderRec* t : b.triggers) scanCollider(*t);
+    };
+    {
+        const std::vector<BodyRec*>& awake = awakeBodies(false);
+        std::size_t k = 0;
+        for (BodyRec* b : awake) {  // in enable order, kinematic bodies among them
+            while (k < kinematicBodies.size() && kinematicBodies[k]->order < b->order) scanBody(*kinematicBodies[k++]);
+            scanBody(*b);
+        }
+        while (k < kinematicBodies.size()) scanBody(*kinematicBodies[k++]);
     }
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     const int n = cache->getNumOverlappingPairs();
     btBroadphasePair* pairs = n ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < n; ++i) {
+    const bool some = world.awakePairs(pairScratch_);
+    const int count = some ? static_cast<int>(pairScratch_.size()) : n;
+    for (int j = 0; j < count; ++j) {
+        const int i = some ? pairScratch_[static_cast<std::size_t>(j)] : j;
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (!a->isActive() && !b->isActive()) continue;  // asleep against static: no contact is computed
@@ -107,8 +146,10 @@ void WorldImpl::scanCollider(ColliderRec& r) {
             // A body moved onto (or off) a layer that never sleeps.
             if (r.body->rb && !r.body->kinematic) {
                 bool awake = r.body->rb->getActivationState() == DISABLE_DEACTIVATION;
-                if (awake == maySleep(*r.body))
+                if (awake == maySleep(*r.body)) {
                     r.body->rb->forceActivationState(awake ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+                    world.noteWake(r.body->rb.get());
+                }
             }
         }
         r.layerBits = layerBit(r.layer);
@@ -272,7 +313,10 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
         rb.setCcdMotionThreshold(threshold);
         rb.setCcdSweptSphereRadius(radius);
     }
-    if (changed && !all && rb.getActivationState() != DISABLE_DEACTIVATION) rb.activate(true);
+    if (changed && !all && rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.activate(true);
+        world.noteWake(&rb);
+    }
 }
 
 bool WorldImpl::maySleep(const BodyRec& b) const {
@@ -300,31 +344,35 @@ void WorldImpl::teleportIfMoved(BodyRec& b) {
                 if (j->inWorld && (j->own == &b || j->connected == &b))
                     for (BodyRec* other : {j->own, j->connected})
                         if (other && other != &b && other->rb &&
-                            other->rb->getActivationState() != DISABLE_DEACTIVATION)
+                            other->rb->getActivationState() != DISABLE_DEACTIVATION) {
                             other->rb->activate(true);
+                            world.noteWake(other->rb.get());
+                        }
         // Bullet derives the kinematic body's velocity from the move, so it pushes what it meets.
         b.rb->setWorldTransform(frame);
     } else {
         b.rb->setCenterOfMassTransform(frame);
         b.rb->activate(true);
+        world.noteWake(b.rb.get());
         b.moveQueued = b.rotateQueued = false;
     }
     for (ColliderRec* t : b.triggers)
         if (t->co) t->co->setWorldTransform(frame * t->local);
 }
 
+// Sleeping bodies keep what was captured when they fell asleep (nothing has moved them since).
 void WorldImpl::capturePreStep() {
-    for (BodyRec* b : dynamicBodies) {
+    for (BodyRec* b : awakeBodies(false)) {
+        b->preLinear = b->rb->getLinearVelocity();
+        b->preAngular = b->rb->getAngularVelocity();
+        b->preOrigin = b->rb->getCenterOfMassPosition();
+        b->object->transform().setPhysicsWatched(false);
+    }
+    for (BodyRec* b : kinematicBodies) {
         b->preLinear = b->rb->getLinearVelocity();
         b->preAngular = b->rb->getAngularVelocity();
         b->preOrigin = b->rb->getCenterOfMassPosition();
     }
-    for (auto& b : bodies)
-        if (b->inWorld && b->kinematic) {
-            b->preLinear = b->rb->getLinearVelocity();
-            b->preAngular = b->rb->getAngularVelocity();
-            b->preOrigin = b->rb->getCenterOfMassPosition();
-        }
 }
 
 void WorldImpl::writebackPoses() {
@@ -335,7 +383,8 @@ void WorldImpl::writebackPoses() {
         tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
         b.poseVersion = tf.poseVersion();
     };
-    for (BodyRec* b : writeback) {
+    const std::vector<BodyRec*>& awake = awakeBodies(true);
+    for (BodyRec* b : awake) {
         if (!b->rb->isActive()) continue;
         writeDynamic(*b);
         const btTransform& frame = b->rb->getCenterOfMassTransform();
@@ -344,7 +393,7 @@ void WorldImpl::writebackPoses() {
     }
     // Kinematic bodies moved by movePosition/moveRotation take their place in the transform now.
     std::vector<const Transform*> moved;
-    for (auto& b : bodies)
+    for (BodyRec* b : kinematicBodies)
         if (b->inWorld && b->kinematic && (b->moveQueued || b->rotateQueued)) {
             const btTransform& frame = b->rb->getCenterOfMassTransform();
             btVector3 origin = frame.getOrigin() - frame.getBasis() * b->com;
@@ -355,7 +404,7 @@ void WorldImpl::writebackPoses() {
     if (moved.empty()) return;
     // Bodies carried under a moved one (a bike on board a vehicle) were written against the
     // carrier's old pose: write them again, or their transforms would run a step ahead.
-    for (BodyRec* b : writeback) {
+    for (BodyRec* b : awake) {
         if (!b->rb->isActive()) continue;
         const Transform& tf = b->object->transform();
         for (const Transform* m : moved)

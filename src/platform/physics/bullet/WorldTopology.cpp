@@ -46,6 +46,7 @@ void WorldImpl::detach(ColliderRec& r) {
 
 void WorldImpl::rebuildTopology() {
     topologyDirty = false;
+    restingSeen = ~std::uint64_t(0);  // resting pairs are looked at again
     bodyListDirty = true;
     // Joints lose bodies that go away; a joint whose connected body went away stays inert.
     for (auto& j : joints) {
@@ -111,11 +112,21 @@ void WorldImpl::rebuildTopology() {
 
 void WorldImpl::refreshBodyLists() {
     bodyListDirty = false;
+    ++bodyListVersion_;
     dynamicBodies.clear();
-    for (auto& b : bodies)
-        if (b->inWorld && !b->kinematic) dynamicBodies.push_back(b.get());
+    kinematicBodies.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        b.order = static_cast<int>(i);
+        if (b.inWorld && !b.kinematic) dynamicBodies.push_back(&b);
+        if (b.inWorld && b.kinematic) kinematicBodies.push_back(&b);
+    }
     writeback = dynamicBodies;
     std::stable_sort(writeback.begin(), writeback.end(), [](BodyRec* a, BodyRec* b) { return a->depth < b->depth; });
+    for (std::size_t i = 0; i < writeback.size(); ++i) writeback[i]->writebackOrder = static_cast<int>(i);
+    // Bodies asleep now are left out of the per-step passes from here on.
+    for (BodyRec* b : dynamicBodies)
+        if (b->rb->getActivationState() == ISLAND_SLEEPING) restAsleep(*b);
 }
 
 void WorldImpl::placeStatic(ColliderRec& r) {
