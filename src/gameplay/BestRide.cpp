@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,6 +56,18 @@ std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
         if (auto e = vt::InputFrame::fromJson(j["input"], f.input)) return "input: " + *e;
     if (j.contains("pose")) return readPose(j["pose"], f.pose);
     return {};
+}
+
+// As the JSON writer would: the float's value as a double, shortest round-trip digits; null when
+// not finite (which the reader refuses, as before).
+void appendNumber(std::string& text, float v) {
+    if (!std::isfinite(v)) {
+        text += "null";
+        return;
+    }
+    char b[32];
+    auto r = std::to_chars(b, b + sizeof b, static_cast<double>(v));
+    text.append(b, r.ptr);
 }
 
 }  // namespace
@@ -120,13 +134,27 @@ bool write(const std::string& file, const BestRide& ride, std::string& error) {
     Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
               {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
     text += h.dump() + "\n";
+    // The poses are most of the file: written directly (a JSON tree per frame cost a visible hitch
+    // at the finish). The same line as before, keys in order, floats in the shortest form that
+    // reads back to the same value.
     for (const RideFrame& f : ride.frames) {
-        Json pose = Json::array();
-        for (const RidePose& p : f.pose)
-            pose.push_back(
-                {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
-        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", std::move(pose)}};
-        text += j.dump() + "\n";
+        text += "{\"dt\":";
+        text += Json(f.dt).dump();
+        text += ",\"input\":";
+        text += f.input.toJson().dump();
+        text += ",\"pose\":[";
+        for (std::size_t i = 0; i < f.pose.size(); ++i) {
+            const RidePose& p = f.pose[i];
+            if (i) text += ',';
+            const float v[7] = {p.position.x, p.position.y, p.position.z, p.rotation.x,
+                                p.rotation.y, p.rotation.z, p.rotation.w};
+            for (int k = 0; k < 7; ++k) {
+                text += k ? ',' : '[';
+                appendNumber(text, v[k]);
+            }
+            text += ']';
+        }
+        text += "]}\n";
     }
     std::string err;
     if (!vt::durable::replaceFile(file, text, "", &err)) {

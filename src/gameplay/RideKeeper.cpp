@@ -75,6 +75,18 @@ std::vector<vt::MeshRenderer*> RideKeeper::drawnParts() const {
     return root->getComponentsInChildren<vt::MeshRenderer>();
 }
 
+const std::vector<vt::MeshRenderer*>& RideKeeper::recordedParts() {
+    vt::GameObject* rig = engine_.world().findWithTag("OurPlayer");
+    bool fresh = rig && rig == partsRig_.get() && !parts_.empty();
+    for (std::size_t i = 0; fresh && i < partRefs_.size(); ++i) fresh = partRefs_[i].get() == parts_[i];
+    if (!fresh) {
+        partsRig_ = vt::Ref<vt::GameObject>(rig);
+        parts_ = drawnParts();
+        partRefs_.assign(parts_.begin(), parts_.end());
+    }
+    return parts_;
+}
+
 void RideKeeper::render() {
     if (!sawStart_) {
         // The start scene was opened before the first frame (--level N): this is its first frame.
@@ -185,7 +197,7 @@ void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
-    for (vt::MeshRenderer* r : drawnParts()) {
+    for (vt::MeshRenderer* r : recordedParts()) {
         const vt::Transform& t = r->gameObject().transform();
         f.pose.push_back({t.position(), t.rotation()});
     }

@@ -66,6 +66,12 @@ private:
     void buildGhost();
     void moveGhost();
     std::vector<vt::MeshRenderer*> drawnParts() const;
+    // The live rig's drawn parts for recordFrame, looked up again only when the rig changes (a
+    // respawn) or one of them is gone: the walk over the rig cost more than the recording.
+    const std::vector<vt::MeshRenderer*>& recordedParts();
+    vt::Ref<vt::GameObject> partsRig_;
+    std::vector<vt::Ref<vt::MeshRenderer>> partRefs_;
+    std::vector<vt::MeshRenderer*> parts_;
     std::string dataDir() const;
 
     vt::Engine& engine_;

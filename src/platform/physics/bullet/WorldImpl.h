@@ -15,6 +15,7 @@
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/Filters.h"
 #include "platform/physics/bullet/Records.h"
+#include "platform/physics/bullet/RowSolver.h"
 
 namespace vt {
 class Engine;
@@ -92,7 +93,7 @@ public:
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RowSolver solver;
     std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic; read by the world's hooks
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, dynamicBodies};
     OverlapFilter overlapFilter;
