@@ -2,6 +2,7 @@
 // "x_realtime", simulated seconds per real second of the frame loop (budget: 1000 on one core).
 //   ride_proof_headless/N  a shipped level ridden by its proof replay (content/replays/levels)
 //   ride_level_headless    20 s of full throttle on the test track
+// VANTREL_BENCH_CONTENT=DIR rides the proofs of another content folder (a copy from before a change).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,8 +33,10 @@ struct ProofRide {
 // One proof ride in a child process: the game keeps class-wide state (a checkpoint passed, the
 // stars taken) that must not carry into the next ride. False when the child could not report.
 bool rideProof(int level, ProofRide& out) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s/replays/levels/level%02d.replay", VANTREL_CONTENT_DIR, level);
+    const char* other = std::getenv("VANTREL_BENCH_CONTENT");
+    const std::string content = other && *other ? other : VANTREL_CONTENT_DIR;
+    char name[32];
+    std::snprintf(name, sizeof name, "/replays/levels/level%02d.replay", level);
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
@@ -49,7 +53,8 @@ bool rideProof(int level, ProofRide& out) {
             app::Options o;
             o.headless = true;
             o.dataDir = tmpl;
-            o.replay = name;
+            o.contentDir = content;
+            o.replay = content + name;
             std::string error;
             {
                 app::Runner runner(o);
@@ -131,9 +136,9 @@ void ride_level_headless(benchmark::State& state) {
 }
 BENCHMARK(ride_level_headless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A lever measured, not shipped: the rider's joints at 4 solver iterations and the bike's at 10
-// (jointSolverIterations in a copy of the project), against the project as it is, ride for ride
-// in turns. "speedup" is the plain ride's fastest time over the lever's.
+// The shipped lever: the rider's joints at 4 solver iterations and the bike's at 10
+// (jointSolverIterations), against a copy of the project without it (every joint at the world's
+// 20), ride for ride in turns. "speedup" is the copy's fastest time over the project's.
 double timedRide(bench::HeadlessRig& rig, std::string& error) {
     if (!rig.load("testtrack")) {
         error = rig.error;
@@ -163,10 +168,10 @@ void ride_joint_iterations(benchmark::State& state) {
         state.SkipWithError("cannot copy the content folder");
         return;
     }
-    project["physics"]["jointSolverIterations"] = {{"Ragdoll", 4}, {"Motorcycle", 10}};
+    project["physics"].erase("jointSolverIterations");
     std::ofstream(content / "project.json") << project.dump(2);
     {
-        bench::HeadlessRig plain, lever(content.string());
+        bench::HeadlessRig plain(content.string()), lever;
         double plainBest = 1e9, leverBest = 1e9;
         std::string error;
         for (auto _ : state) {
