@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -58,15 +60,20 @@ std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
     return {};
 }
 
-// As the JSON writer would: the float's value as a double, shortest round-trip digits; null when
-// not finite (which the reader refuses, as before).
+// The float's shortest form, which the reader (a double, then a float) brings back bit for bit,
+// or null when it is not finite (which the reader refuses, as before). Checked over every float
+// with this library: only +-7.038531e-26 come back one step off through a double; those two are
+// written in the double's digits.
 void appendNumber(std::string& text, float v) {
     if (!std::isfinite(v)) {
         text += "null";
         return;
     }
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
     char b[32];
-    auto r = std::to_chars(b, b + sizeof b, static_cast<double>(v));
+    auto r = (bits & 0x7fffffffu) == 0x15ae43fdu ? std::to_chars(b, b + sizeof b, static_cast<double>(v))
+                                                 : std::to_chars(b, b + sizeof b, v);
     text.append(b, r.ptr);
 }
 
@@ -136,7 +143,7 @@ bool write(const std::string& file, const BestRide& ride, std::string& error) {
     text += h.dump() + "\n";
     // The poses are most of the file: written directly (a JSON tree per frame cost a visible hitch
     // at the finish). The same line as before, keys in order, floats in the shortest form that
-    // reads back to the same value.
+    // reads back to the same float.
     for (const RideFrame& f : ride.frames) {
         text += "{\"dt\":";
         text += Json(f.dt).dump();

@@ -76,7 +76,9 @@ TEST(BestRideFile, RoundTripsEveryBit) {
     r.splits = {1.0 / 3.0, 7.1};
     RideFrame f;
     f.dt = 1.0f / 60.0f;
-    f.pose = {{{0.1f, -2.7e-8f, 3.3333333f}, {0.70710677f, 0, -0.70710677f, 1e-7f}}};
+    f.pose = {{{0.1f, -2.7e-8f, 3.3333333f}, {0.70710677f, 0, -0.70710677f, 1e-7f}},
+              // The two floats whose shortest digits do not come back through a double.
+              {{7.038531e-26f, -7.038531e-26f, 1.17549435e-38f}, {3.4028235e38f, 1e-45f, -0.0f, 1}}};
     r.frames = {f, f};
     r.frames[1].pose.push_back({{5, 6, 7}, {0, 0, 0, 1}});
     std::string dir = fs::temp_directory_path() / "vantrel-bestride-rt";
