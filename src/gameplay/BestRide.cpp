@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -60,15 +61,62 @@ std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
     return {};
 }
 
-// The float's shortest form, which the reader (a double, then a float) brings back bit for bit,
-// or null when it is not finite (which the reader refuses, as before). Checked over every float
-// with this library: only +-7.038531e-26 come back one step off through a double; those two are
-// written in the double's digits.
+// Nine significant digits, from double arithmetic: the digits are within 5.0000011e-9 of the
+// value (relative), while half the step to the next float is at least 2.9e-8, so the reader (a
+// double, then a float) brings back the same float. About a quarter of the work of the shortest
+// digits.
+// Returns false outside 1e-4..1e7 (and for zero), where the exact forms below take over.
+bool appendNineDigits(std::string& text, float v) {
+    static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    const double a = std::fabs(static_cast<double>(v));
+    if (!(a >= 1e-4 && a < 1e7)) return false;
+    // e: the decimal exponent, so that a * 10^(8 - e) has nine digits before the point. A first
+    // guess from the magnitude, then corrected by the digits themselves.
+    int e = -4;
+    while (e < 6 && a * 1e4 >= kTen[e + 5]) ++e;
+    auto digitsAt = [&](int ee) { return static_cast<std::uint64_t>(std::llround(a * kTen[8 - ee])); };
+    std::uint64_t n = digitsAt(e);
+    if (n >= 1000000000u)
+        n = digitsAt(++e);
+    else if (n < 100000000u)
+        n = digitsAt(--e);
+    char digits[9];
+    for (int i = 8; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+    int last = 8;  // the last significant digit
+    while (last > 0 && digits[last] == '0') --last;
+    char out[24];
+    char* o = out;
+    if (v < 0) *o++ = '-';
+    if (e >= 0) {
+        for (int i = 0; i <= e; ++i) *o++ = digits[i];
+        if (last > e) {
+            *o++ = '.';
+            for (int i = e + 1; i <= last; ++i) *o++ = digits[i];
+        }
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = -1; i > e; --i) *o++ = '0';
+        for (int i = 0; i <= last; ++i) *o++ = digits[i];
+    }
+    text.append(out, o);
+    return true;
+}
+
+// Any float the reader brings back bit for bit, or null when it is not finite (which the reader
+// refuses, as before). Outside the nine-digit range: the shortest digits, checked over every
+// float with this library; only +-7.038531e-26 come back one step off through a double, so those
+// two are written in the double's digits.
 void appendNumber(std::string& text, float v) {
     if (!std::isfinite(v)) {
         text += "null";
         return;
     }
+    if (v == 0) {
+        text += std::signbit(v) ? "-0" : "0";  // most rotation components in the riding plane
+        return;
+    }
+    if (appendNineDigits(text, v)) return;
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     char b[32];
@@ -138,6 +186,9 @@ bool write(const std::string& file, const BestRide& ride, std::string& error) {
     std::string dir = vt::durable::directoryOf(file);
     if (!dir.empty()) ::mkdir(dir.c_str(), 0755);
     std::string text;
+    std::size_t parts = 0;
+    for (const RideFrame& f : ride.frames) parts += f.pose.size();
+    text.reserve(ride.frames.size() * 64 + parts * 90);
     Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
               {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
     text += h.dump() + "\n";

@@ -5,7 +5,8 @@
 // bike and seed plus the finish time and the split time at each signal post passed; every frame
 // line carries the frame time and input, and the world pose of each drawn part of the bike and
 // rider after that frame ("pose": [[px, py, pz, qx, qy, qz, qw], ...]), which is what the ghost
-// shows. Floats use the shortest round-trip form, so everything comes back bit for bit.
+// shows. Every float is written so that it reads back bit for bit (the pose in nine digits, or
+// its shortest digits outside 1e-4..1e7).
 #include <optional>
 #include <string>
 #include <vector>

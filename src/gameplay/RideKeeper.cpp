@@ -1,5 +1,7 @@
 #include "gameplay/RideKeeper.h"
 
+#include <unordered_map>
+
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
 #include "platform/core/GameObject.h"
@@ -197,9 +199,29 @@ void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
+    // The same products Transform::position and rotation form, each parent's only once a frame
+    // (the parts share a few parents: the walk up for every part was most of the recording).
+    std::unordered_map<const vt::Transform*, vt::Mat4> worlds;
+    std::unordered_map<const vt::Transform*, vt::Quat> turns;
+    auto world = [&](auto& self, const vt::Transform& t) -> const vt::Mat4& {
+        if (auto it = worlds.find(&t); it != worlds.end()) return it->second;
+        vt::Mat4 local = vt::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        vt::Mat4 m = t.parent() ? self(self, *t.parent()) * local : local;
+        return worlds.emplace(&t, m).first->second;
+    };
+    auto turn = [&](auto& self, const vt::Transform& t) -> vt::Quat {
+        if (!t.parent()) return t.localRotation();
+        if (auto it = turns.find(&t); it != turns.end()) return it->second;
+        vt::Quat q = self(self, *t.parent()) * t.localRotation();
+        turns.emplace(&t, q);
+        return q;
+    };
     for (vt::MeshRenderer* r : recordedParts()) {
         const vt::Transform& t = r->gameObject().transform();
-        f.pose.push_back({t.position(), t.rotation()});
+        const vt::Transform* up = t.parent();
+        const vt::Vec3 position = up ? world(world, *up).transformPoint(t.localPosition()) : t.localPosition();
+        const vt::Quat rotation = up ? turn(turn, *up) * t.localRotation() : t.localRotation();
+        f.pose.push_back({position, rotation});
     }
     ride_.frames.push_back(std::move(f));
 }

@@ -3,8 +3,12 @@
 // without changing the player's own ride, and splits compare with the best at each signal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "LevelTestSupport.h"
 #include "frontend/MainMenu.h"
@@ -101,6 +105,51 @@ TEST(BestRideFile, RoundTripsEveryBit) {
     EXPECT_TRUE(samePose(back->frames[1].pose, r.frames[1].pose));
     EXPECT_FALSE(bestride::read(dir + "/rides/level08.replay", error));
     EXPECT_EQ(error, "") << "a missing best ride is no error";
+    fs::remove_all(dir);
+}
+
+// Poses are written in two forms (nine digits for everyday sizes, the shortest digits for the
+// rest): floats of every size and sign, and the edges of the nine-digit range, come back bit for
+// bit.
+TEST(BestRideFile, FloatsOfEverySizeComeBackBitForBit) {
+    std::vector<float> values;
+    for (std::uint64_t u = 0; u < (1ull << 32); u += 65537) {
+        float v;
+        const auto bits = static_cast<std::uint32_t>(u);
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (float edge : {1e-4f, 1e-3f, 0.1f, 1.0f, 10.0f, 1e6f, 1e7f, 9999999.0f, 0.5f, 123456.789f}) {
+        float v = edge;
+        for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0f);
+        for (int i = 0; i < 9; ++i, v = std::nextafter(v, INFINITY)) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    values.push_back(-0.0f);
+    BestRide r;
+    r.level = 9;
+    r.time = 1;
+    RideFrame f;
+    f.dt = 1.0f / 60.0f;
+    for (std::size_t i = 0; i + 7 <= values.size(); i += 7)
+        f.pose.push_back(
+            {{values[i], values[i + 1], values[i + 2]}, {values[i + 3], values[i + 4], values[i + 5], values[i + 6]}});
+    r.frames = {f};
+    std::string dir = fs::temp_directory_path() / "vantrel-bestride-floats";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string file = bestride::path(dir, r.level), error;
+    ASSERT_TRUE(bestride::write(file, r, error)) << error;
+    auto back = bestride::read(file, error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->frames.size(), 1u);
+    ASSERT_EQ(back->frames[0].pose.size(), f.pose.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < f.pose.size(); ++i)
+        wrong += std::memcmp(&back->frames[0].pose[i], &f.pose[i], sizeof(RidePose)) != 0;
+    EXPECT_EQ(wrong, 0) << "of " << f.pose.size() << " poses";
     fs::remove_all(dir);
 }
 
