@@ -4,11 +4,13 @@
 
 #include "frontend/MainMenu.h"
 #include "gameplay/LevelContent.h"
+#include "gameplay/Practice.h"
 #include "platform/loop/Engine.h"
 
 namespace app {
 
 bool applyLevelChoice(const Options& options, vt::Engine& engine, std::string& scene, std::string& error) {
+    Practice::on = options.practice;
     if (options.level < 0 && options.bike < 0) return true;
     const int level = options.level > 0 ? options.level : 1;
     const int bike = options.bike >= 0 ? options.bike : 0;

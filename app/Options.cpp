@@ -33,6 +33,7 @@ std::string helpText() {
   --fps F              headless frame rate (default 60)
   --scene NAME|INDEX   start scene, by name (any letter case) or build index (default 0)
   --level N            level to play (1..), opens the gameplay scene with it
+  --practice           ride --level N as practice: R rewinds, nothing is paid or stored
   --bike N             bike to ride (0..6)
   --data-dir DIR       where the settings store lives (default: the per-user data directory)
   --content DIR        content directory (default: the one built in)
@@ -85,6 +86,8 @@ ParseResult parseOptions(int argc, char** argv) {
                 return bad("vantrel: " + a + " needs a size in screen points from 64 to 16384");
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--practice") {
+            o.practice = true;
         } else if (a == "--frames") {
             if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
                 return bad("vantrel: --frames needs a whole number of frames, 0 or more");
@@ -138,6 +141,9 @@ ParseResult parseOptions(int argc, char** argv) {
         return bad("vantrel: --script needs --headless (in the window the player gives the input)");
     if (o.watch > 0 && (!o.replay.empty() || !o.record.empty() || o.level > 0 || o.bike >= 0))
         return bad("vantrel: --watch brings its level and bike; it goes with no --replay, --record, --level or --bike");
+    if (o.practice && o.watch > 0) return bad("vantrel: --practice and --watch cannot be used together");
+    if (o.practice && o.level < 0 && o.replay.empty())
+        return bad("vantrel: --practice needs --level N (the level to practise)");
     return {o, ""};
 }
 

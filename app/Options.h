@@ -32,6 +32,7 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool offline = false;  // the network counts as unreachable (social rewards, tests)
+    bool practice = false;  // --practice: the level is ridden as practice (gameplay/Practice.h)
     bool help = false;
     // The --replay file once read (by the runner, before the engine exists): read once, used thrice.
     std::shared_ptr<const Replay> loadedReplay;

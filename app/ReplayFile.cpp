@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/Gzip.h"
 #include "platform/core/JsonNumbers.h"
 
 namespace app {
@@ -70,6 +71,17 @@ std::optional<Replay> readReplay(const std::string& path, std::string& error) {
 
 std::optional<Replay> parseReplay(std::string_view text, const std::string& path, std::string& error) {
     std::string why;
+    // A kept best ride is a gzip-compressed replay: the same lines once unpacked.
+    std::string unpacked;
+    if (vt::gzip::looksCompressed(text)) {
+        auto t = vt::gzip::decompress(text, vt::kMaxRecordingFileBytes, why);
+        if (!t) {
+            error = "replay '" + path + "': compressed data " + why;
+            return std::nullopt;
+        }
+        unpacked = std::move(*t);
+        text = unpacked;
+    }
     Replay r;
     long long lineNo = 0;
     bool haveHeader = false;

@@ -10,7 +10,8 @@
 //   {"dt": 0.016666668, "input": {"keys": ["UpArrow"], "down": ["UpArrow"]}}
 //   ...
 // Floats survive the text unchanged (shortest round-trip form), so the frame times and tilt
-// readings come back exactly.
+// readings come back exactly. A gzip-compressed file (as best rides are kept) is read as the
+// lines it unpacks to.
 #include <cstdio>
 #include <optional>
 #include <string>

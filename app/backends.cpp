@@ -1,40 +1,35 @@
 #include "backends.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+#include <cstdlib>
 
+#include "DataDirectory.h"
 #include "Replay.h"
+#include "WindowModule.h"
 #include "ads/AdsReport.h"
 #include "gameplay/LevelReport.h"
+#include "gameplay/PracticeRide.h"
 #include "gameplay/RideKeeper.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderer.h"
-#include "platform/render/WindowRenderer.h"
-#include "riding/RidingReport.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/services/AppServices.h"
-#include "platform/services/SdlAppServices.h"
-#include "platform/store/DurableFile.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/render/WindowOptions.h"
 #include "platform/services/AdOverlayHost.h"
+#include "platform/services/AppServices.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseVideoNetwork.h"
+#include "platform/store/DurableFile.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "riding/RidingReport.h"
 
 namespace app {
 
-// SDL's pref path needs no SDL_Init.
 std::string dataDirectory(const Options& options) {
     if (!options.dataDir.empty()) return options.dataDir;
-    std::string dir;
-    if (char* p = SDL_GetPrefPath("Vantrel", "Vantrel")) {
-        dir = p;
-        SDL_free(p);
-    }
-    return dir;
+    std::string why;
+    return userDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), why);
 }
 
 bool installCommonServices(vt::Engine& engine, const Options& options, std::string& error) {
@@ -115,18 +110,27 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
     }
     engine.provide<vt::Renderer>(std::make_shared<vt::NullRenderer>(engine)).addUiSource(*ui);
     engine.provide<vt::Audio>(vt::Audio::createSilent(engine));
+    // Practice rewinds and watched rides; after the input, whose frame it reads in phase 1.
+    PracticeRide::install(engine);
     return true;
 }
 
 bool installWindowBackends(vt::Engine& engine, const Options& options, std::string& error) {
+    // SDL, GL and OpenAL live in a module of their own, loaded only here.
+    std::string moduleError;
+    const vt::WindowModule* window = windowModule(moduleError);
+    if (!window) {
+        error = "vantrel: no window: " + moduleError;
+        return false;
+    }
     if (!installCommonServices(engine, options, error)) return false;
     // input (SDL), then the UI (the renderer draws it as a vt::UiDrawSource):
     if (options.replay.empty()) {
-        engine.provide<vt::Input>(std::make_shared<vt::SdlInput>(engine));
+        window->installInput(engine, true);
     } else {
         // Replaying: SDL still takes the window's events (quit, focus, resizes) and is reachable as
         // service<vt::SdlInput>(), but the game reads the recorded frames.
-        engine.provide<vt::SdlInput>(std::make_shared<vt::SdlInput>(engine));
+        window->installInput(engine, false);
         auto replay = makeReplayInput(options, error);
         if (!replay) return false;
         engine.provide<vt::Input>(replay);
@@ -136,11 +140,11 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
     // the ad networks, which read the back key and take their buttons' clicks after both:
     if (!installAdNetworks(engine, options, error)) return false;
     // renderer (GL window):
-    vt::WindowOptions window;
-    window.vsync = options.vsync;
-    window.width = options.width;
-    window.height = options.height;
-    window.fullscreen = options.fullscreen;
+    vt::WindowOptions windowOptions;
+    windowOptions.vsync = options.vsync;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
     if (!options.screenshot.empty()) {
         if (options.frames == 0) {
             error = "vantrel: --screenshot needs at least one frame (--frames N)";
@@ -153,17 +157,17 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
             error = "vantrel: cannot write the screenshot file '" + options.screenshot + "'";
             return false;
         }
-        window.screenshotPath = options.screenshot;
-        window.screenshotFrame = options.frames;
+        windowOptions.screenshotPath = options.screenshot;
+        windowOptions.screenshotFrame = options.frames;
     }
     std::string windowError;
-    auto renderer = vt::createWindowRenderer(engine, window, windowError);
+    auto renderer = window->createRenderer(engine, windowOptions, windowError);
     if (!renderer) {
         error = "vantrel: no window: " + windowError;
         return false;
     }
     // Links, clipboard and screen saver through SDL, now that its video is up.
-    auto services = std::make_shared<vt::SdlAppServices>();
+    auto services = window->createAppServices();
     services->setReachable(!options.offline);
     engine.provide<vt::AppServices>(services);
     engine.provide<vt::Renderer>(renderer).addUiSource(*ui);
@@ -172,7 +176,8 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         renderer->addDebugLineSource([physics](std::vector<vt::DebugLineSegment>& out) {
             physics->forEachDebugLine([&out](const vt::DebugLine& l) { out.push_back({l.from, l.to, l.color}); });
         });
-    engine.provide<vt::Audio>(vt::Audio::createWithDevice(engine));
+    engine.provide<vt::Audio>(window->createAudio(engine));
+    PracticeRide::install(engine);
     return true;
 }
 

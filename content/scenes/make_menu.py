@@ -307,10 +307,17 @@ def level_panel():
                [node("Area", [rt("stretch", size=(0, 0))],
                      [node("Handle", [rt(size=(0, 0)), {"type": "Image", "color": "#ffd35c", "cornerRadius": 14}])])])
     hint = node("Hint", [rt("bottom", (0, -40), (1100, 60)), text("", 28, "#fff3cf")])
+    # Practice rides for the levels chosen next (PracticeSwitch on the button; its label shows it).
+    path = "Canvas/LevelSelctionPanel/Practice"
+    practice = button("Practice", "PRACTICE: OFF", [{"target": path, "component": "PracticeSwitch",
+                                                     "method": "TogglePractice"}],
+                      "top", (0, 110), (300, 70), "#8e5bd0", 28)
+    practice["components"].append({"type": "PracticeSwitch", "label": path + "/Label"})
     return panel("LevelSelctionPanel", [
         view, bar, hint,
         button("Page Switch", "MORE LEVELS", [dispatch("Lback")], "topRight", (-30, 110), (300, 70), "#3b9a4a", 28),
         button("Back", "BACK", [dispatch("back")], "topLeft", (30, 110), (200, 70), "#8a8f99", 30),
+        practice,
     ], active=False, color=(0.03, 0.05, 0.1, 0.55))
 
 

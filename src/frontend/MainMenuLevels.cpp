@@ -4,6 +4,7 @@
 #include "frontend/MainMenu.h"
 #include "gameplay/DisableChild.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -70,8 +71,9 @@ void MainMenu::switchLevelPage() {
 
 void MainMenu::LevelSelection(int levelNum) {
     v = levelNum;
-    // The free-life offer before even levels, on 5 draws of 11.
-    if (!LoadLvl && levelNum % 2 == 0) {
+    // The free-life offer before even levels, on 5 draws of 11 (none for practice, which spends
+    // no lives).
+    if (!LoadLvl && levelNum % 2 == 0 && !Practice::on) {
         const int r = engine().random().range(0, 11);
         if (r % 2 == 1) {
             GiveFreeLifeBeforeLvlSelection();
@@ -84,11 +86,13 @@ void MainMenu::LevelSelection(int levelNum) {
     engine().scenes().loadSceneAsync(engine().scenes().currentIndex() + 1);
     if (LoadingPanel) LoadingPanel->setActive(true);
     if (CurrentBike >= 0 && CurrentBike <= 6) {
-        // Lives granted in the menu ride on top of the bike's allowance.
+        // Lives granted in the menu ride on top of the bike's allowance; practice leaves them for
+        // the next real ride.
         Currentlives = 3 + CurrentBike + menuBonusLives;
-        menuBonusLives = 0;
+        if (!Practice::on) menuBonusLives = 0;
     }
-    if (GamePlayDesign::isMenuAdSkipped) return;
+    // A practice ride is chosen without an interstitial.
+    if (GamePlayDesign::isMenuAdSkipped || Practice::on) return;
     if (MenuBool) {
         MenuBool = false;
         if (readInt(state::keys::interStitial.name) == 1)

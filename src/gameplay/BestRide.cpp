@@ -2,21 +2,32 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "gameplay/RidePoses.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/Gzip.h"
 #include "platform/store/DurableFile.h"
 
 namespace bestride {
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr int kPosesFormat = 1;
+
+// A file of the first kind holds every drawn part's pose of every frame as text: about 6.5 MB for
+// a 40 s ride, so a 3-minute one needs far more than the settings' 4 MB. The compact kind is some
+// fifty times smaller; the same limit bounds what it may unpack to.
+constexpr std::size_t kMaxBestRideBytes = 64u << 20;
+
+// The packed poses as the header names them.
+struct PoseBlock {
+    std::size_t frames = 0;
+    std::size_t bytes = 0;
+    std::uint32_t crc = 0;
+    std::string_view data;  // base64, inside the parsed header
+};
 
 std::optional<std::string> readPose(const Json& j, std::vector<RidePose>& out) {
     if (!j.is_array()) return std::string("pose: expected a list of parts");
@@ -30,8 +41,34 @@ std::optional<std::string> readPose(const Json& j, std::vector<RidePose>& out) {
     return {};
 }
 
+bool whole(const Json& j, std::uint64_t max, std::uint64_t& out) {
+    if (!j.is_number_unsigned() || j.get<std::uint64_t>() > max) return false;
+    out = j.get<std::uint64_t>();
+    return true;
+}
+
+std::optional<std::string> readPoseBlock(const Json& j, PoseBlock& b) {
+    if (!j.is_object()) return std::string("poses: expected an object");
+    std::uint64_t v = 0;
+    if (!j.contains("format") || !whole(j["format"], 1000, v) || v != kPosesFormat)
+        return "poses: unsupported format (this build reads format " + std::to_string(kPosesFormat) + ")";
+    if (!j.contains("frames") || !whole(j["frames"], kMaxFrames, v))
+        return std::string("poses: frames: expected a count");
+    b.frames = v;
+    if (!j.contains("bytes") || !whole(j["bytes"], kMaxBestRideBytes, v))
+        return "poses: bytes: expected a length up to " + std::to_string(kMaxBestRideBytes >> 20) + " MB";
+    b.bytes = v;
+    if (!j.contains("crc32") || !whole(j["crc32"], 0xffffffffu, v))
+        return std::string("poses: crc32: expected a checksum");
+    b.crc = static_cast<std::uint32_t>(v);
+    if (!j.contains("data") || !j["data"].is_string()) return std::string("poses: data: expected the packed poses");
+    b.data = j["data"].get_ref<const std::string&>();
+    return {};
+}
+
 std::optional<std::string> readHeader(const Json& j, BestRide& r) {
-    if (!j.is_object() || j.value("replay", "") != "vantrel") return std::string("not a replay file");
+    // value() would throw on a tag of another type: a damaged file must never end the game.
+    if (!j.is_object() || !j.contains("replay") || j["replay"] != "vantrel") return std::string("not a replay file");
     if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<int>() < 1)
         return std::string("header: level: expected a level number");
     if (!j.contains("bike") || !j["bike"].is_number_integer()) return std::string("header: bike: expected an int");
@@ -51,78 +88,32 @@ std::optional<std::string> readHeader(const Json& j, BestRide& r) {
     return {};
 }
 
-std::optional<std::string> readFrame(const Json& j, RideFrame& f) {
+std::optional<std::string> readFrame(const Json& j, RideFrame& f, bool packedPoses) {
     if (!j.is_object() || !j.contains("dt") || !j["dt"].is_number()) return std::string("dt: expected the frame time");
     f.dt = j["dt"].get<float>();
     if (!(f.dt >= 0) || f.dt > 10) return std::string("dt: out of range 0..10 s");
     if (j.contains("input"))
         if (auto e = vt::InputFrame::fromJson(j["input"], f.input)) return "input: " + *e;
-    if (j.contains("pose")) return readPose(j["pose"], f.pose);
+    if (j.contains("pose")) {
+        if (packedPoses) return std::string("pose: a frame line's pose in a file with packed poses");
+        return readPose(j["pose"], f.pose);
+    }
     return {};
 }
 
-// Nine significant digits, from double arithmetic: the digits are within 5.0000011e-9 of the
-// value (relative), while half the step to the next float is at least 2.9e-8, so the reader (a
-// double, then a float) brings back the same float. About a quarter of the work of the shortest
-// digits.
-// Returns false outside 1e-4..1e7 (and for zero), where the exact forms below take over.
-bool appendNineDigits(std::string& text, float v) {
-    static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-    const double a = std::fabs(static_cast<double>(v));
-    if (!(a >= 1e-4 && a < 1e7)) return false;
-    // e: the decimal exponent, so that a * 10^(8 - e) has nine digits before the point. A first
-    // guess from the magnitude, then corrected by the digits themselves.
-    int e = -4;
-    while (e < 6 && a * 1e4 >= kTen[e + 5]) ++e;
-    auto digitsAt = [&](int ee) { return static_cast<std::uint64_t>(std::llround(a * kTen[8 - ee])); };
-    std::uint64_t n = digitsAt(e);
-    if (n >= 1000000000u)
-        n = digitsAt(++e);
-    else if (n < 100000000u)
-        n = digitsAt(--e);
-    char digits[9];
-    for (int i = 8; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
-    int last = 8;  // the last significant digit
-    while (last > 0 && digits[last] == '0') --last;
-    char out[24];
-    char* o = out;
-    if (v < 0) *o++ = '-';
-    if (e >= 0) {
-        for (int i = 0; i <= e; ++i) *o++ = digits[i];
-        if (last > e) {
-            *o++ = '.';
-            for (int i = e + 1; i <= last; ++i) *o++ = digits[i];
-        }
-    } else {
-        *o++ = '0';
-        *o++ = '.';
-        for (int i = -1; i > e; --i) *o++ = '0';
-        for (int i = 0; i <= last; ++i) *o++ = digits[i];
-    }
-    text.append(out, o);
-    return true;
-}
-
-// Any float the reader brings back bit for bit, or null when it is not finite (which the reader
-// refuses, as before). Outside the nine-digit range: the shortest digits, checked over every
-// float with this library; only +-7.038531e-26 come back one step off through a double, so those
-// two are written in the double's digits.
-void appendNumber(std::string& text, float v) {
-    if (!std::isfinite(v)) {
-        text += "null";
-        return;
-    }
-    if (v == 0) {
-        text += std::signbit(v) ? "-0" : "0";  // most rotation components in the riding plane
-        return;
-    }
-    if (appendNineDigits(text, v)) return;
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    char b[32];
-    auto r = (bits & 0x7fffffffu) == 0x15ae43fdu ? std::to_chars(b, b + sizeof b, static_cast<double>(v))
-                                                 : std::to_chars(b, b + sizeof b, v);
-    text.append(b, r.ptr);
+std::optional<std::string> unpack(const PoseBlock& b, std::vector<RideFrame>& frames) {
+    if (b.frames != frames.size())
+        return "poses: for " + std::to_string(b.frames) + " frames, the file has " + std::to_string(frames.size());
+    auto packed = fromBase64(b.data);
+    if (!packed) return std::string("poses: data: not base64");
+    std::string why;
+    auto bytes = vt::gzip::decompress(*packed, b.bytes, why);
+    if (!bytes) return "poses: data: " + why;
+    if (bytes->size() != b.bytes)
+        return "poses: " + std::to_string(bytes->size()) + " bytes, the header says " + std::to_string(b.bytes);
+    if (vt::gzip::crc32(*bytes) != b.crc) return std::string("poses: checksum does not match");
+    if (auto e = unpackPoses(*bytes, frames)) return "poses: " + *e;
+    return {};
 }
 
 }  // namespace
@@ -133,15 +124,11 @@ std::string path(const std::string& dataDir, int level) {
     return dataDir + "/rides/" + name;
 }
 
-// A best ride holds every drawn part's pose of every frame: about 6.5 MB for a 40 s ride, so a
-// 3-minute ride needs far more than the settings' 4 MB.
-constexpr std::size_t kMaxBestRideBytes = 64u << 20;
-
 std::optional<BestRide> read(const std::string& file, std::string& error) {
     error.clear();
-    std::string text;
+    std::string bytes;
     std::string readError;
-    switch (vt::durable::readFile(file, text, &readError, kMaxBestRideBytes)) {
+    switch (vt::durable::readFile(file, bytes, &readError, kMaxBestRideBytes)) {
         case vt::durable::Read::Missing:
             return std::nullopt;
         case vt::durable::Read::Failed:
@@ -150,72 +137,104 @@ std::optional<BestRide> read(const std::string& file, std::string& error) {
         case vt::durable::Read::Ok:
             break;
     }
+    return parse(bytes, file, error);
+}
+
+std::optional<BestRide> parse(std::string_view bytes, const std::string& name, std::string& error) {
+    error.clear();
+    const std::string where = "best ride '" + name + "': ";
+    std::string unpacked;
+    if (vt::gzip::looksCompressed(bytes)) {
+        std::string why;
+        auto text = vt::gzip::decompress(bytes, kMaxBestRideBytes, why);
+        if (!text) {
+            error = where + why;
+            return std::nullopt;
+        }
+        unpacked = std::move(*text);
+        bytes = unpacked;
+    }
     BestRide r;
-    std::istringstream in(text);
-    std::string line;
+    std::optional<Json> header;
+    PoseBlock block;
+    bool packed = false;
     long long lineNo = 0;
-    bool haveHeader = false;
-    while (std::getline(in, line)) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end + 1;
         ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        Json j = Json::parse(line, nullptr, false);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        std::string why;
+        auto j = vt::parseJsonText(line, why);
         std::optional<std::string> err;
-        if (j.is_discarded()) {
-            err = "not valid JSON";
-        } else if (!haveHeader) {
-            err = readHeader(j, r);
-            haveHeader = true;
+        if (!j) {
+            err = why;
+        } else if (!header) {
+            header = std::move(*j);
+            err = readHeader(*header, r);
+            if (!err && header->contains("poses")) {
+                packed = true;
+                err = readPoseBlock((*header)["poses"], block);
+            }
+        } else if (r.frames.size() >= kMaxFrames) {
+            err = "more than " + std::to_string(kMaxFrames) + " frames";
         } else {
             RideFrame f;
-            err = readFrame(j, f);
+            err = readFrame(*j, f, packed);
             if (!err) r.frames.push_back(std::move(f));
         }
         if (err) {
-            error = "best ride '" + file + "': line " + std::to_string(lineNo) + ": " + *err;
+            error = where + "line " + std::to_string(lineNo) + ": " + *err;
             return std::nullopt;
         }
     }
-    if (!haveHeader || r.frames.empty()) {
-        error = "best ride '" + file + "': no frames";
+    if (!header || r.frames.empty()) {
+        error = where + "no frames";
         return std::nullopt;
     }
+    if (packed)
+        if (auto e = unpack(block, r.frames)) {
+            error = where + *e;
+            return std::nullopt;
+        }
     return r;
 }
 
+std::string encode(const BestRide& ride, std::string& error) {
+    std::string poses = packPoses(ride.frames, error);
+    if (!error.empty()) return {};
+    Json block = {{"format", kPosesFormat},
+                  {"frames", ride.frames.size()},
+                  {"bytes", poses.size()},
+                  {"crc32", vt::gzip::crc32(poses)},
+                  {"data", toBase64(vt::gzip::compress(poses, 6))}};
+    Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
+              {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
+              {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
+    std::string text = h.dump() + "\n";
+    for (const RideFrame& f : ride.frames) {
+        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
+        text += j.dump();
+        text += '\n';
+    }
+    // The frame lines repeat themselves and the packed poses are base64: both shrink well.
+    return vt::gzip::compress(text, 6);
+}
+
 bool write(const std::string& file, const BestRide& ride, std::string& error) {
+    std::string why;
+    const std::string bytes = encode(ride, why);
+    if (bytes.empty()) {
+        error = "best ride '" + file + "': " + (why.empty() ? "cannot be compressed" : why);
+        return false;
+    }
     std::string dir = vt::durable::directoryOf(file);
     if (!dir.empty()) ::mkdir(dir.c_str(), 0755);
-    std::string text;
-    std::size_t parts = 0;
-    for (const RideFrame& f : ride.frames) parts += f.pose.size();
-    text.reserve(ride.frames.size() * 64 + parts * 90);
-    Json h = {{"replay", "vantrel"}, {"version", 1},      {"scene", "scene2"}, {"seed", ride.seed},
-              {"level", ride.level}, {"bike", ride.bike}, {"time", ride.time}, {"splits", ride.splits}};
-    text += h.dump() + "\n";
-    // The poses are most of the file: written directly (a JSON tree per frame cost a visible hitch
-    // at the finish). The same line as before, keys in order, floats in the shortest form that
-    // reads back to the same float.
-    for (const RideFrame& f : ride.frames) {
-        text += "{\"dt\":";
-        text += Json(f.dt).dump();
-        text += ",\"input\":";
-        text += f.input.toJson().dump();
-        text += ",\"pose\":[";
-        for (std::size_t i = 0; i < f.pose.size(); ++i) {
-            const RidePose& p = f.pose[i];
-            if (i) text += ',';
-            const float v[7] = {p.position.x, p.position.y, p.position.z, p.rotation.x,
-                                p.rotation.y, p.rotation.z, p.rotation.w};
-            for (int k = 0; k < 7; ++k) {
-                text += k ? ',' : '[';
-                appendNumber(text, v[k]);
-            }
-            text += ']';
-        }
-        text += "]}\n";
-    }
     std::string err;
-    if (!vt::durable::replaceFile(file, text, "", &err)) {
+    if (!vt::durable::replaceFile(file, bytes, "", &err)) {
         error = "best ride '" + file + "': " + err;
         return false;
     }

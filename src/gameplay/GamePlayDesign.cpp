@@ -346,6 +346,9 @@ VT_COMPONENT(GamePlayDesign) {
     t.method("LevelPause", &G::LevelPause);
     t.method("LevelResume", &G::LevelResume);
     t.method("GameButtonDesign", &G::GameButtonDesign);
+    t.method("RewindButton", &G::RewindButton);
+    t.method("RewindTap", &G::RewindTap);
+    t.method("WatchRide", &G::WatchRide);
     t.method("Complete", &G::Complete);
     t.method("Fail", &G::Fail);
     t.method("showStars", &G::showStars);

@@ -117,6 +117,10 @@ public:
     void LevelPause();
     void LevelResume();
     void GameButtonDesign(const std::string& BtnNme);
+    // Practice rewinds (held) and watching the ride just finished (PracticeRide.h).
+    void RewindButton(bool use);
+    void RewindTap();
+    void WatchRide();
 
     // Results (GamePlayDesignResults.cpp).
     void Complete();

@@ -3,6 +3,8 @@
 #include "ads/AdsManager.h"
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
+#include "gameplay/PracticeRide.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -39,7 +41,7 @@ void GamePlayDesign::NosButton() {
 void GamePlayDesign::LevelPause() {
     setActive(HUD, false);
     setActive(LevelPausePanel, true);
-    if (AdsManager* ads = AdsManager::Instance()) ads->showVideoOrInterstitial();
+    if (AdsManager* ads = AdsManager::Instance(); ads && !Practice::quiet()) ads->showVideoOrInterstitial();
     playPanelSound(dialogueSound2);
     // The panel and its sound start while time still runs; the game stops a moment later.
     invoke("TimeScaleZero", kPauseStopDelay);
@@ -51,6 +53,18 @@ void GamePlayDesign::LevelResume() {
     setActive(HUD, true);
     setActive(LevelPausePanel, false);
     engine().time().setTimeScale(1);
+}
+
+void GamePlayDesign::RewindButton(bool use) {
+    if (auto* p = engine().service<PracticeRide>()) p->setButtonHeld(use);
+}
+
+void GamePlayDesign::RewindTap() {
+    if (auto* p = engine().service<PracticeRide>()) p->tapRewind();
+}
+
+void GamePlayDesign::WatchRide() {
+    if (auto* p = engine().service<PracticeRide>()) p->watch();
 }
 
 void GamePlayDesign::GameButtonDesign(const std::string& BtnNme) {
@@ -82,7 +96,8 @@ void GamePlayDesign::GameButtonDesign(const std::string& BtnNme) {
             BodyTrigger::Star = 0;
             clearStars();
         }
-        MainMenu::Currentlives -= 1;
+        // Practice spends no lives.
+        if (!Practice::on) MainMenu::Currentlives -= 1;
         if (AdsManager* ads = AdsManager::Instance()) ads->hideBanner();
         scenes.loadScene(scenes.currentIndex());
     } else if (BtnNme == "watchvideo") {

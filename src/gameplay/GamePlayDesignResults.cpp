@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/LevelSave.h"
+#include "gameplay/Practice.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/AppServices.h"
@@ -31,7 +32,8 @@ void GamePlayDesign::Complete() {
         default:
             break;
     }
-    if (AdsManager* ads = AdsManager::Instance()) ads->showVideoOrInterstitial();
+    // A practice or watched ride ends without an ad.
+    if (AdsManager* ads = AdsManager::Instance(); ads && !Practice::quiet()) ads->showVideoOrInterstitial();
     playPanelSound(dialogueSound2);
 }
 
@@ -57,7 +59,7 @@ void GamePlayDesign::show1Star() { startRoutine(starSequence(1)); }
 
 void GamePlayDesign::Fail() {
     setActive(LevelFailPanel, true);
-    if (LevelFailedAdCheck())
+    if (!Practice::quiet() && LevelFailedAdCheck())
         if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitail();
     playPanelSound(dialogueSound2);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/Practice.h"
 #include "platform/loop/Engine.h"
 #include "platform/store/SettingsStore.h"
 
@@ -39,14 +40,15 @@ int read(const state::NumberedKey& key) {
 
 void write(state::IntKey key, int value) {
     vt::SettingsStore* s = store();
-    if (!s) return;
+    // A practice or watched ride stores nothing.
+    if (!s || Practice::quiet()) return;
     state::write(*s, key, value);
     written(std::string(key.name), value, *s);
 }
 
 void write(const state::NumberedKey& key, int value) {
     vt::SettingsStore* s = store();
-    if (!s) return;
+    if (!s || Practice::quiet()) return;
     state::write(*s, key, value);
     written(key.name, value, *s);
 }

@@ -2,7 +2,8 @@
 // What a level writes to the settings store ("levels", "star" + N, "coins", "lives", "counter",
 // "SmartBanner", "InterStitial"). Each write is saved at once: a player who closes the game, or
 // whose phone dies, on the complete panel keeps what was won. Every write is also kept for the
-// run report (the last value per key since the process started).
+// run report (the last value per key since the process started). A practice or watched ride
+// (Practice.h) writes nothing.
 #include <nlohmann/json.hpp>
 
 #include "state/SettingsKeys.h"

@@ -1,9 +1,13 @@
 #include "gameplay/RideKeeper.h"
 
-#include <unordered_map>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
 
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -21,9 +25,51 @@ void RideKeeper::install(vt::Engine& engine) {
     engine.addReportSection("ride", [&keeper] { return keeper.report(); });
 }
 
+RideKeeper::~RideKeeper() {
+    // The game quits or the engine goes: a best ride half written would be lost.
+    if (writing_.valid()) writing_.wait();
+}
+
 std::string RideKeeper::dataDir() const {
+    if (!keepsFiles_) return {};
     auto* store = engine_.service<vt::SettingsStore>();
     return store ? store->dataDir() : std::string();
+}
+
+void RideKeeper::collectWrite(bool wait) {
+    if (!writing_.valid()) return;
+    if (!wait && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    // The log belongs to the main thread: the writer hands its error back.
+    const std::string error = writing_.get();
+    if (!error.empty()) engine_.log().write("RIDE: " + error + "; the best ride is not kept");
+}
+
+void RideKeeper::flushWrites() { collectWrite(true); }
+
+namespace {
+
+// Which file a path names now: a replaced file (temp file renamed over it) is another inode.
+std::optional<std::array<long long, 5>> stampOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                    static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                                    static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
+    // Every restart begins an attempt: the same file is read once, not at each of them.
+    const auto stamp = stampOf(file);
+    if (stamp && cache_.file == file && cache_.stamp == *stamp) {
+        error = cache_.error;
+        return cache_.ride;
+    }
+    auto ride = bestride::read(file, error);
+    cache_ = {};
+    if (stamp && stamp == stampOf(file)) cache_ = {file, *stamp, ride, error};
+    return ride;
 }
 
 void RideKeeper::sceneLoaded() {
@@ -44,6 +90,7 @@ void RideKeeper::beginAttempt() {
     ride_.seed = engine_.config().seed;
     goTime_ = -1;
     frame_ = 0;
+    recordedParts_.clear();
     // A signal already set when the attempt starts (a continue) is not a new post.
     if (GamePlayDesign::isCheckPointCollected)
         lastPost_ = GamePlayDesign::checkPointsPosition;
@@ -54,10 +101,11 @@ void RideKeeper::beginAttempt() {
     newBest_ = false;
     previousBest_.reset();
     best_.reset();
+    collectWrite(true);  // the last attempt's best is read back complete
     std::string dir = dataDir();
     if (!dir.empty()) {
         std::string error;
-        best_ = bestride::read(bestride::path(dir, ride_.level), error);
+        best_ = readBest(bestride::path(dir, ride_.level), error);
         // A damaged best ride never breaks the level: it is as if there were none.
         if (!error.empty()) engine_.log().write("RIDE: " + error + " (ignored)");
     }
@@ -77,24 +125,13 @@ std::vector<vt::MeshRenderer*> RideKeeper::drawnParts() const {
     return root->getComponentsInChildren<vt::MeshRenderer>();
 }
 
-const std::vector<vt::MeshRenderer*>& RideKeeper::recordedParts() {
-    vt::GameObject* rig = engine_.world().findWithTag("OurPlayer");
-    bool fresh = rig && rig == partsRig_.get() && !parts_.empty();
-    for (std::size_t i = 0; fresh && i < partRefs_.size(); ++i) fresh = partRefs_[i].get() == parts_[i];
-    if (!fresh) {
-        partsRig_ = vt::Ref<vt::GameObject>(rig);
-        parts_ = drawnParts();
-        partRefs_.assign(parts_.begin(), parts_.end());
-    }
-    return parts_;
-}
-
 void RideKeeper::render() {
     if (!sawStart_) {
         // The start scene was opened before the first frame (--level N): this is its first frame.
         sawStart_ = true;
         if (engine_.scenes().currentName() == "scene2" && MainMenu::CurrentLevel >= 1) beginAttempt();
     }
+    collectWrite(false);
     if (!active_) return;
     if (loadedNow_) {
         // Phase 7 of the frame that loaded the scene: the attempt's first frame is the next one.
@@ -199,29 +236,17 @@ void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
     if (auto* input = engine_.service<vt::Input>()) f.input = input->frame();
-    // The same products Transform::position and rotation form, each parent's only once a frame
-    // (the parts share a few parents: the walk up for every part was most of the recording).
-    std::unordered_map<const vt::Transform*, vt::Mat4> worlds;
-    std::unordered_map<const vt::Transform*, vt::Quat> turns;
-    auto world = [&](auto& self, const vt::Transform& t) -> const vt::Mat4& {
-        if (auto it = worlds.find(&t); it != worlds.end()) return it->second;
-        vt::Mat4 local = vt::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-        vt::Mat4 m = t.parent() ? self(self, *t.parent()) * local : local;
-        return worlds.emplace(&t, m).first->second;
-    };
-    auto turn = [&](auto& self, const vt::Transform& t) -> vt::Quat {
-        if (!t.parent()) return t.localRotation();
-        if (auto it = turns.find(&t); it != turns.end()) return it->second;
-        vt::Quat q = self(self, *t.parent()) * t.localRotation();
-        turns.emplace(&t, q);
-        return q;
-    };
-    for (vt::MeshRenderer* r : recordedParts()) {
-        const vt::Transform& t = r->gameObject().transform();
-        const vt::Transform* up = t.parent();
-        const vt::Vec3 position = up ? world(world, *up).transformPoint(t.localPosition()) : t.localPosition();
-        const vt::Quat rotation = up ? turn(turn, *up) * t.localRotation() : t.localRotation();
-        f.pose.push_back({position, rotation});
+    if (recordedParts_.empty())
+        for (vt::MeshRenderer* r : drawnParts()) recordedParts_.emplace_back(&r->gameObject());
+    const RideFrame* last = ride_.frames.empty() ? nullptr : &ride_.frames.back();
+    for (std::size_t i = 0; i < recordedParts_.size(); ++i) {
+        if (const vt::GameObject* o = recordedParts_[i].get()) {
+            const vt::Transform& t = o->transform();
+            f.pose.push_back({t.position(), t.rotation()});
+        } else {
+            // A part gone from the scene stays where it was last seen.
+            f.pose.push_back(last && i < last->pose.size() ? last->pose[i] : RidePose{});
+        }
     }
     ride_.frames.push_back(std::move(f));
 }
@@ -247,14 +272,19 @@ void RideKeeper::finish(double now) {
     finished_ = true;
     if (goTime_ < 0) return;
     ride_.time = now - goTime_;
-    newBest_ = !previousBest_ || ride_.time < *previousBest_;
+    // A practice or watched ride is no attempt to keep.
+    newBest_ = !Practice::quiet() && (!previousBest_ || ride_.time < *previousBest_);
     showResult();
     if (!newBest_) return;
     std::string dir = dataDir();
     if (dir.empty()) return;
-    std::string error;
-    if (!bestride::write(bestride::path(dir, ride_.level), ride_, error))
-        engine_.log().write("RIDE: " + error + "; the best ride is not kept");
+    collectWrite(true);  // one write at a time (a finish follows the last one by seconds at least)
+    // A copy: the attempt's own recording stays for the rest of the scene.
+    writing_ = std::async(std::launch::async, [file = bestride::path(dir, ride_.level), ride = ride_] {
+        std::string error;
+        bestride::write(file, ride, error);
+        return error;
+    });
 }
 
 void RideKeeper::buildGhost() {
@@ -291,15 +321,17 @@ void RideKeeper::moveGhost() {
     if (ghostParts_.empty() || !best_) return;
     // The ghost shows the same frame of its ride as this attempt is in.
     std::size_t frame = frame_ - 1;
-    if (frame >= best_->frames.size()) {
-        // The best ride ended here.
+    // Past the end of the best ride, or a frame whose parts are not the bike's: files kept before
+    // a carried-off bike recorded its own parts list the vehicle's and the level's there.
+    if (frame >= best_->frames.size() || best_->frames[frame].pose.size() != ghostParts_.size()) {
         for (auto& p : ghostParts_)
             if (vt::GameObject* o = p.get()) o->setActive(false);
         return;
     }
     const std::vector<RidePose>& pose = best_->frames[frame].pose;
-    for (std::size_t i = 0; i < ghostParts_.size() && i < pose.size(); ++i)
+    for (std::size_t i = 0; i < ghostParts_.size(); ++i)
         if (vt::GameObject* o = ghostParts_[i].get()) {
+            if (!o->activeSelf()) o->setActive(true);
             o->transform().setLocalPosition(pose[i].position);
             o->transform().setLocalRotation(pose[i].rotation);
         }

@@ -13,10 +13,15 @@
 // with this attempt (both start at the scene's first frame, so both countdowns match). The copies
 // carry renderers only: no bodies, colliders or triggers, so the player's ride cannot feel them.
 //
+// The file is written on a thread of its own (packing, compressing, fsync): a new best never
+// holds up a frame. The next attempt's read of the file waits for it.
+//
 // Why the ghost replays stored poses instead of running a second simulation in this process: the
 // riding and level code keep class-wide state (scores, stars, the finish flag), which a second
 // world would overwrite under the player. The poses were produced by the simulation of exactly the
 // stored inputs, and a headless `--replay` of the file reproduces them bit for bit (tested).
+#include <array>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -40,8 +45,18 @@ public:
     static constexpr double kSplitSeconds = 2.5;  // how long a split stays in the HUD
 
     explicit RideKeeper(vt::Engine& engine) : engine_(engine) {}
+    ~RideKeeper() override;
     // Provides the keeper and its "ride" report section.
     static void install(vt::Engine& engine);
+
+    // Off: no best ride is read from or written to the data directory (the ride is still
+    // recorded in memory). For tools that ride thousands of throwaway attempts in a temporary
+    // directory nobody keeps. On by default.
+    void setKeepsFiles(bool on) { keepsFiles_ = on; }
+    bool keepsFiles() const { return keepsFiles_; }
+    // Waits until a best ride being written is on disk (logging a failure). For callers that read
+    // the file straight after a finish; the keeper itself waits before it reads.
+    void flushWrites();
 
     void sceneLoaded() override;
     void render() override;
@@ -52,6 +67,8 @@ public:
     };
     const std::vector<Split>& splits() const { return splits_; }
     bool ghostShown() const { return !ghostParts_.empty(); }
+    // This attempt as recorded so far (every frame until the finish): what a rewind replays.
+    const BestRide& recording() const { return ride_; }
     // Where the ghost's parts are drawn now (empty without a ghost, or once its ride ended).
     std::vector<RidePose> ghostPose() const;
     nlohmann::json report() const;
@@ -66,13 +83,9 @@ private:
     void buildGhost();
     void moveGhost();
     std::vector<vt::MeshRenderer*> drawnParts() const;
-    // The live rig's drawn parts for recordFrame, looked up again only when the rig changes (a
-    // respawn) or one of them is gone: the walk over the rig cost more than the recording.
-    const std::vector<vt::MeshRenderer*>& recordedParts();
-    vt::Ref<vt::GameObject> partsRig_;
-    std::vector<vt::Ref<vt::MeshRenderer>> partRefs_;
-    std::vector<vt::MeshRenderer*> parts_;
     std::string dataDir() const;
+    void collectWrite(bool wait);
+    std::optional<BestRide> readBest(const std::string& file, std::string& error);
 
     vt::Engine& engine_;
     bool sawStart_ = false;   // the scene open at the first frame was looked at
@@ -87,9 +100,20 @@ private:
     bool finished_ = false;
     bool newBest_ = false;
     std::optional<double> previousBest_;
+    // The rig's drawn parts as found at the attempt's first frame, recorded in that order all
+    // through: a bike carried off (parented to a vehicle) keeps its parts, not the vehicle's.
+    std::vector<vt::Ref<vt::GameObject>> recordedParts_;
     std::vector<vt::Ref<vt::GameObject>> ghostParts_;
     bool ghostWanted_ = false;
     bool showTimes_ = false;  // the setting is on: splits in the HUD, the best on the results
     vt::Ref<vt::GameObject> splitText_;
     double splitHideAt_ = -1;
+    bool keepsFiles_ = true;
+    std::future<std::string> writing_;  // the error of the write in flight, empty on success
+    struct ReadCache {
+        std::string file;
+        std::array<long long, 5> stamp{};  // device, inode, size, modification time
+        std::optional<BestRide> ride;
+        std::string error;
+    } cache_;  // the best ride file as last read, while it stays the same file
 };

@@ -6,6 +6,7 @@
 #include "frontend/PlaySound.h"
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/LevelSave.h"
+#include "gameplay/Practice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -178,7 +179,8 @@ void BodyTrigger::finishSequence() {
     const int stored = levelsave::read(state::keys::levels);
     if (current >= stored && stored <= kLastLevelThatAdvances) levelsave::write(state::keys::levels, current);
 
-    if (current % 5 != 0) {
+    // A practice or watched finish asks for no rating.
+    if (current % 5 != 0 || Practice::quiet()) {
         if (level) level->LevelComplete();
     } else if (GamePlayDesign* g = GamePlayDesign::instance.get()) {
         if (vt::GameObject* panel = g->RateUSPanel.get()) panel->setActive(true);

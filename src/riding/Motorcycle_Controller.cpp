@@ -8,6 +8,7 @@
 #include "frontend/MainMenu.h"
 #include "gameplay/Checkpoint.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -344,7 +345,9 @@ void Motorcycle_Controller::handleRestarts() {
     const Input* in = engine().service<Input>();
     if (!in) return;
     const bool firstTouchBegan = in->touchCount() > 0 && in->getTouch(0).phase == TouchPhase::Began;
-    if (in->getKeyDown(Key::R) || (in->touchCount() >= 2 && firstTouchBegan)) {
+    // In practice R is the rewind (gameplay/PracticeRide.h), not a restart.
+    const bool restartKey = in->getKeyDown(Key::R) && !Practice::on;
+    if (restartKey || (in->touchCount() >= 2 && firstTouchBegan)) {
         if (crashed) {
             score = 0;
             SceneManager& scenes = engine().scenes();

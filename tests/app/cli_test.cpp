@@ -78,6 +78,11 @@ TEST(CommandLine, BadValuesAreOneLineAndStatusTwo) {
         "--watch 0",
         "--watch 1 --level 2",
         "--watch 1 --data-dir /tmp",  // no best ride of level 1 kept there
+        "--practice",                 // which level?
+        "--practice --bike 2",
+        "--practice --level 999",
+        "--practice --level x",
+        "--practice --watch 1",
     };
     for (const char* c : cases) {
         Result r = run(std::string("--headless --frames 1 ") + c);
@@ -179,12 +184,44 @@ TEST(CommandLine, AFinishedLevelKeepsItsBestRideAndWatchPlaysItBack) {
     std::filesystem::remove_all(dir);
 }
 
+// Level 1's sample ride as practice, with a rewind on the way (R tapped): it finishes and leaves
+// the data directory without settings or a best ride; the same ride off practice writes both.
+TEST(CommandLine, APracticeRideFinishesAndStoresNothing) {
+    const std::string script = std::filesystem::temp_directory_path() / "vantrel-practice-ride.json";
+    std::ofstream(script) << R"([{"frame": 10, "down": ["UpArrow"]}, {"frame": 900, "tap": ["R"]}])";
+    for (bool practice : {true, false}) {
+        SCOPED_TRACE(practice ? "practice" : "a normal ride");
+        std::string dir = tempDir();
+        Result r = run(std::string("--headless --level 1 ") + (practice ? "--practice " : "") + "--script " + script +
+                       " --frames 4600 --data-dir " + dir + " --report " + dir + "/r.json");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::ifstream in(dir + "/r.json");
+        const nlohmann::json report = nlohmann::json::parse(in);
+        EXPECT_EQ(report["level"]["phase"], "finished");
+        EXPECT_EQ(report["level"]["panel"], "complete");
+        EXPECT_EQ(report["practice"]["on"], practice);
+        EXPECT_EQ(report["practice"]["rewinds"], practice ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(dir + "/rides/level01.replay"), !practice);
+        if (practice) {
+            EXPECT_TRUE(report["level"]["settings"].empty()) << report["level"]["settings"].dump();
+            std::ifstream saved(dir + "/settings.json");
+            const nlohmann::json settings = saved ? nlohmann::json::parse(saved) : nlohmann::json::object();
+            for (const char* key : {"coins", "levels", "star0", "lives", "counter"})
+                EXPECT_FALSE(settings.contains(key)) << key;
+        } else {
+            EXPECT_FALSE(report["level"]["settings"].empty());
+        }
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::remove(script);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay", "--watch", "--offline", "--ads", "--width",
-                            "--height", "--fullscreen"})
+    for (const char* opt :
+         {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report", "--screenshot",
+          "--record", "--replay", "--watch", "--offline", "--ads", "--width", "--height", "--fullscreen", "--practice"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

@@ -13,7 +13,10 @@
 #include "ads/AdsManager.h"
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/Practice.h"
+#include "gameplay/PracticeRide.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
@@ -151,6 +154,73 @@ void rideThroughTheFrontEnd(bool window) {
     EXPECT_FALSE(open(3));
     EXPECT_EQ(ctx.engine().service<SettingsStore>()->getInt("levels"), 1);
     if (window) EXPECT_GT(ctx.engine().service<Renderer>()->stats().uiQuads, 0);
+}
+
+// The PRACTICE switch of level selection: level 1 chosen from the menu is ridden as practice (the
+// attempt begins with a load during a frame, the clock mid-step), a rewind on the way comes back
+// to the very state of that frame, the finish pays and opens nothing, WATCH replays the ride to
+// its panel, and back in the menu the switch is still on until turned off.
+TEST(MenuFlow, PracticeFromLevelSelectionRewindsPaysNothingAndWatches) {
+    struct Off {
+        ~Off() { Practice::on = false; }
+    } off;
+    BodyTrigger::finish = false;
+    MainMenu::CurrentLevel = 1;
+    MainMenu::CurrentBike = 0;
+    MainMenu::MenuBool = true;
+    GamePlayDesign::LevelPanel = GamePlayDesign::isLevelComplete = false;
+    ShortLevelContent content;
+    SceneTestContext ctx(content.options());
+    ASSERT_EQ(ctx.loadScene("0"), "");
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "MainMenu"; }, 5));
+    ctx.runFrames(1);
+    click(ctx, "Canvas/InitialRewardPanel/Box/Claim");
+    ctx.runFrames(1);
+    click(ctx, "Canvas/NewGamePanel/Play");
+    ctx.runFrames(1);
+    Text* label = findAny(ctx.world(), "Canvas/LevelSelctionPanel/Practice/Label")->getComponent<Text>();
+    EXPECT_EQ(label->text, "PRACTICE: OFF");
+    click(ctx, "Canvas/LevelSelctionPanel/Practice");
+    EXPECT_EQ(label->text, "PRACTICE: ON");
+    EXPECT_TRUE(Practice::on);
+    click(ctx, "Canvas/LevelSelctionPanel/List/Content/Page 1/Level 1");
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "scene2"; }, 5));
+    EXPECT_TRUE(findAny(ctx.world(), "Practice HUD/Practice Mode")->activeSelf()) << "the HUD says practice";
+
+    auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
+    auto* practice = ctx.engine().service<PracticeRide>();
+    auto* physics = ctx.engine().service<PhysicsWorld>();
+    in->keyDown(Key::UpArrow, in->nextFrame());
+    std::vector<std::uint64_t> hashes;  // after frame i + 1 of the attempt
+    for (int i = 0; i < 200; ++i) {
+        ctx.runFrames(1);
+        ASSERT_EQ(practice->framesRidden(), hashes.size() + 1);
+        hashes.push_back(physics->stateHash());
+    }
+    ASSERT_TRUE(practice->rewindNow(150));
+    EXPECT_EQ(physics->stateHash(), hashes[149]) << "the rewound world is the ride's at frame 150";
+    ASSERT_TRUE(ctx.runUntil([] { return BodyTrigger::finish; }, 30));
+    ASSERT_TRUE(ctx.runUntil([&] { return GamePlayDesign::Instance()->panelShown() == "complete"; }, 10));
+    SettingsStore& store = *ctx.engine().service<SettingsStore>();
+    EXPECT_EQ(store.getInt("coins"), 1000) << "the gift only";
+    EXPECT_EQ(store.getInt("levels"), 0);
+    click(ctx, "Panels/LevelCompletePanel/Watch");
+    ctx.runFrames(1);
+    EXPECT_TRUE(practice->watching());
+    ASSERT_TRUE(ctx.runUntil([&] { return !practice->watching(); }, 30));
+    EXPECT_EQ(GamePlayDesign::Instance()->panelShown(), "complete");
+    EXPECT_EQ(store.getInt("coins"), 1000);
+    click(ctx, "Panels/LevelCompletePanel/Home");
+    ASSERT_TRUE(ctx.runUntil([&] { return scene(ctx) == "MainMenu"; }, 10));
+    ctx.runFrames(2);
+    EXPECT_FALSE(findAny(ctx.world(), "Canvas/LevelSelctionPanel/List/Content/Page 1/Level 2")
+                     ->getComponent<Button>()
+                     ->interactable)
+        << "practice opened no level";
+    label = findAny(ctx.world(), "Canvas/LevelSelctionPanel/Practice/Label")->getComponent<Text>();
+    EXPECT_EQ(label->text, "PRACTICE: ON");
+    click(ctx, "Canvas/LevelSelctionPanel/Practice");
+    EXPECT_FALSE(Practice::on);
 }
 
 TEST(MenuFlow, SplashMenuLevelOneFinishNextBackToLevelSelection) { rideThroughTheFrontEnd(false); }

@@ -3,6 +3,7 @@
 #include "MenuTestSupport.h"
 #include "frontend/ScrollChecker.h"
 #include "gameplay/DisableChild.h"
+#include "gameplay/Practice.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -202,6 +203,36 @@ TEST_F(MenuTest, MenuInterstitialOncePerRunAndNeverAfterACompletedLevel) {
         const bool ad = std::count(AdsManager::calls().begin(), AdsManager::calls().end(), "ShowInterstitail") == 1;
         EXPECT_EQ(ad, c.wantAd);
         EXPECT_EQ(MainMenu::MenuBool, c.menuBoolAfter);
+    }
+}
+
+// A practice choice (the PRACTICE switch on) loads at once on every draw: no free-life offer, no
+// menu interstitial; the lives granted in the menu wait for the next real ride.
+TEST_F(MenuTest, APracticeChoiceHasNoOfferNoInterstitialAndKeepsTheBonusLives) {
+    struct Off {
+        ~Off() { Practice::on = false; }
+    } off;
+    for (int seed = 1; seed <= 12; ++seed) {
+        resetMenuStatics();
+        MainMenu::MenuBool = true;
+        MainMenu::menuBonusLives = 1;
+        MenuScene m({{"InitalReward", 1}, {"InterStitial", 1}}, seed);
+        m.ctx.runFrames(1);
+        m.press("career");
+        m.ctx.runFrames(1);
+        Button* sw = m.ctx.world().find("Canvas/LevelSelctionPanel/Practice")->getComponent<Button>();
+        sw->click();
+        ASSERT_TRUE(Practice::on);
+        EXPECT_EQ(m.text("Canvas/LevelSelctionPanel/Practice/Label"), "PRACTICE: ON");
+        m.menu().LevelSelection(2);
+        EXPECT_FALSE(m.shown("Canvas/GiveFreeLifePanel")) << seed;
+        EXPECT_EQ(MainMenu::CurrentLevel, 2) << seed;
+        EXPECT_EQ(std::count(AdsManager::calls().begin(), AdsManager::calls().end(), "ShowInterstitail"), 0) << seed;
+        EXPECT_EQ(MainMenu::Currentlives, 4) << "the bike's 3 and the granted one";
+        EXPECT_EQ(MainMenu::menuBonusLives, 1) << "still there for a real ride";
+        sw->click();
+        EXPECT_FALSE(Practice::on);
+        EXPECT_EQ(m.text("Canvas/LevelSelctionPanel/Practice/Label"), "PRACTICE: OFF");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "LevelFiles.h"
 #include "ReplayFile.h"
 #include "Runner.h"
+#include "gameplay/RideKeeper.h"
 
 namespace tools {
 
@@ -43,6 +44,8 @@ ProofResult proveLevel(const std::string& levelFile, const std::string& contentD
         r.line = levelFile + ": " + error;
         return r;
     }
+    // The proof's finish is no best ride of anybody's.
+    if (auto* keeper = runner.engine().service<RideKeeper>()) keeper->setKeepsFiles(false);
     runner.run();
     const nlohmann::json report = runner.report();
     const nlohmann::json level = report.value("level", nlohmann::json::object());

@@ -4,6 +4,7 @@
 
 #include "CourseBounds.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/RideKeeper.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -64,6 +65,8 @@ bool Ride::open(const RideTarget& target, std::string& error) {
     o.scene = target.fixture ? "Splash" : target.scene;
     runner_ = std::make_unique<app::Runner>(o);
     if (!runner_->init(error)) return false;
+    // A throwaway ride in a temporary directory: a best ride file per finish would only cost.
+    if (auto* keeper = runner_->engine().service<RideKeeper>()) keeper->setKeepsFiles(false);
     if (target.fixture && !runner_->engine().scenes().loadJsonNow(
                               *target.fixture, target.label.empty() ? "fixture" : target.label, &error))
         return false;

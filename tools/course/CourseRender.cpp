@@ -8,6 +8,7 @@
 #include "CourseBounds.h"
 #include "HeadlessWorld.h"
 #include "LevelFiles.h"
+#include "WindowModule.h"
 #include "backends.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
@@ -17,7 +18,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowOptions.h"
-#include "platform/render/WindowRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiSystem.h"
 
@@ -99,7 +99,12 @@ bool renderCourse(const std::string& levelFile, const CourseOptions& options, Pi
     w.resizable = false;
     w.hidden = true;
     std::string windowError;
-    auto renderer = vt::createWindowRenderer(engine, w, windowError);
+    const vt::WindowModule* window = app::windowModule(windowError);
+    if (!window) {
+        error = "no window: " + windowError;
+        return false;
+    }
+    auto renderer = window->createRenderer(engine, w, windowError);
     if (!renderer) {
         error = "no GL context (try SDL_VIDEODRIVER=offscreen): " + windowError;
         return false;

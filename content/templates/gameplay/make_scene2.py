@@ -139,6 +139,9 @@ hud = {"name": "HUD", "layer": "UI", "active": False,
     {"name": "CheckpointNotice", "components": [
         rect("center", (0, -150), (520, 70)), {"type": "Animator", "controller": NOTICE_ANIMATION}],
      "children": [label("Label", "CHECKPOINT", "stretch", (0, 0), (0, 0), 48, "#7dff9a", active=False)]},
+    # 9: the practice rewind, held (shown in practice only: PracticeRide)
+    dict(hold("Rewind", "RewindButton", "builtin:arrowLeft", "topLeft", (30, 120), (110, 110)), active=False,
+         children=[label("Label", "REWIND", "bottom", (0, 34), (150, 34), 24)]),
 ]}
 
 # The countdown, and the score (the bike finds "score text" by name when it starts, while the HUD
@@ -146,6 +149,18 @@ hud = {"name": "HUD", "layer": "UI", "active": False,
 countdown = {"name": "Countdown", "layer": "UI", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
     label("TimerText", "3", "center", (0, -60), (400, 220), 180, "#ffffff"),
     label("score text", "SCORE : 0", "topLeft", (30, 22), (380, 48), 30, "#ffd84a", "MiddleLeft")]}
+
+# Practice rides and watched rides (PracticeRide): the mode line and, while the rewind is held,
+# the time the ride goes on from; the marks of the trail shown meanwhile are copies of the marker.
+practice_hud = {"name": "Practice HUD", "layer": "UI",
+                "components": [{"type": "Canvas", "sortingOrder": 6}, {"type": "NavigationGroup", "navigable": False}],
+                "children": [
+    label("Practice Mode", "PRACTICE", "topRight", (-30, 116), (380, 36), 24, "#d9c2ff", "MiddleRight",
+          active=False),
+    label("Rewind Time", "", "center", (0, -210), (760, 70), 44, "#ffffff", active=False)]}
+rewind_marker = {"name": "Rewind Marker", "active": False, "scale": [0.3, 0.3, 0.3], "components": [
+    {"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": 0.5, "segments": 10},
+     "materials": [{"color": "#d9c2ff", "shader": "unlit"}], "castShadows": False}]}
 
 # ---------------------------------------------------------------------------------------------
 # Panels, over everything.
@@ -178,6 +193,9 @@ fail = panel("LevelFailPanel", "LEVEL FAILED", (700, 470), [
          menu_button("Close", "CLOSE", (0, 80), "close", "#7f8c8d", 220)]},
     # 8: asks why the continue is gone
     button("Why", "?", "center", (300, -185), (60, 60), [call("rewardFail")], "#34495e", 34),
+    # 9: the practice rewind, 3 s per click (practice only; the panel steps aside while it rewinds)
+    button("Fail Rewind", "REWIND", "center", (245, -105), (170, 64), [call("RewindTap")], "#8e5bd0", 28,
+           active=False),
 ])
 
 
@@ -206,9 +224,11 @@ complete = panel("LevelCompletePanel", "LEVEL COMPLETE", (760, 680), [
     result_row("coinsScore", "STARS", 50),
     result_row("timeScore", "TIME (S)", 95),
     result_row("totalScore", "COINS WON", 145),
-    menu_button("Next", "NEXT", (-230, 250), "next", "#27ae60", 200),
-    menu_button("Restart", "RESTART", (0, 250), "restart", "#2e86de", 200),
-    menu_button("Home", "HOME", (230, 250), "home", "#7f8c8d", 200),
+    menu_button("Next", "NEXT", (-285, 250), "next", "#27ae60", 170),
+    menu_button("Restart", "RESTART", (-95, 250), "restart", "#2e86de", 170),
+    menu_button("Home", "HOME", (95, 250), "home", "#7f8c8d", 170),
+    # The ride just finished, once more from its recorded inputs (PracticeRide)
+    button("Watch", "WATCH", "center", (285, 250), (170, 72), [call("WatchRide")], "#8e5bd0"),
 ])
 
 
@@ -442,6 +462,8 @@ scene = {
         bikes,
         hud,
         countdown,
+        practice_hud,
+        rewind_marker,
         panels,
         progress,
         scripts,

@@ -5,7 +5,6 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/OpenAlBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/loop/Engine.h"
@@ -51,8 +50,7 @@ std::shared_ptr<Audio> Audio::createSilent(Engine& engine) {
     return a;
 }
 
-std::shared_ptr<Audio> Audio::createWithDevice(Engine& engine, const std::string& deviceName) {
-    std::unique_ptr<AudioBackend> backend = openOpenAlBackend(deviceName);
+std::shared_ptr<Audio> Audio::createWithBackend(Engine& engine, std::unique_ptr<AudioBackend> backend) {
     if (!backend) {
         engine.log().write("AUDIO: device not found, running silent");
         backend = std::make_unique<NullAudioBackend>();

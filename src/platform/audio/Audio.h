@@ -40,7 +40,10 @@ public:
     static std::shared_ptr<Audio> createSilent(Engine& engine);
     // The sound device through OpenAL ("" = the default one). Without a device: the log line
     // "AUDIO: device not found, running silent" and the silent backend.
+    // (Part of the window module, OpenAlBackend.cpp; headless programs do not link it.)
     static std::shared_ptr<Audio> createWithDevice(Engine& engine, const std::string& deviceName = "");
+    // A device's backend; null logs "AUDIO: device not found, running silent" and runs silent.
+    static std::shared_ptr<Audio> createWithBackend(Engine& engine, std::unique_ptr<AudioBackend> backend);
 
     // The audio of the engine being driven (Engine::current()), or nullptr.
     static Audio* current();
@@ -65,6 +68,7 @@ public:
     std::size_t voiceCount() const { return voices_.size(); }
 
     void updateAudio() override;
+    bool facesPlayer() const override { return true; }
 
 private:
     friend class AudioSource;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 
@@ -168,6 +169,11 @@ std::unique_ptr<AudioBackend> openOpenAlBackend(const std::string& deviceName) {
     alDopplerFactor(0.0f);
     alGetError();
     return std::make_unique<OpenAlBackend>(device, context);
+}
+
+// Here, not in Audio.cpp, so that only the window module reaches OpenAL.
+std::shared_ptr<Audio> Audio::createWithDevice(Engine& engine, const std::string& deviceName) {
+    return createWithBackend(engine, openOpenAlBackend(deviceName));
 }
 
 }  // namespace vt

@@ -143,7 +143,17 @@ void Input::filterTouches() {
     if (!multiTouch_ && touches_.size() > 1) touches_.resize(1);
 }
 
+void Input::publishReplayed(InputFrame f) {
+    previousPads_ = std::move(frame_.pads);
+    frame_ = std::move(f);
+    filterTouches();
+}
+
 void Input::publish(InputFrame f) {
+    if (override_) {
+        own_ = std::move(f);
+        f = *override_;
+    }
     previousPads_ = std::move(frame_.pads);
     frame_ = std::move(f);
     ++frameIndex_;

@@ -23,6 +23,7 @@
 // Touches: real fingers and the left mouse button; with multi-touch off only the first touch is
 //   reported.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,16 @@ public:
     // Called right after each frame was taken (a recorder stores it here).
     void setFrameListener(std::function<void(const InputFrame&)> fn) { listener_ = std::move(fn); }
 
+    // Replays: the game reads `f` as this frame's input. For a replayed frame, where the backend
+    // does not poll (Engine::runFrame): the frame count stays, no listener hears it.
+    void publishReplayed(InputFrame f);
+    // While set, every frame the backend takes is answered with the given frame instead (a watched
+    // ride); what the player really did stays readable through ownFrame().
+    void setOverride(std::optional<InputFrame> f) { override_ = std::move(f); }
+    bool overridden() const { return override_.has_value(); }
+    const InputFrame& ownFrame() const { return override_ ? own_ : frame_; }
+    bool facesPlayer() const override { return true; }
+
 protected:
     // Backends call this once per frame from pollInput().
     void publish(InputFrame f);
@@ -101,6 +112,8 @@ private:
     bool multiTouch_ = true;
     long long frameIndex_ = 0;
     std::function<void(const InputFrame&)> listener_;
+    std::optional<InputFrame> override_;
+    InputFrame own_;
     mutable std::vector<std::string> warned_;
 };
 

@@ -83,6 +83,30 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::frame(float realDelta) {
+    if (driver_ && !inDriver_) {
+        // A copy: the driver may clear itself while it runs.
+        auto driver = driver_;
+        inDriver_ = true;
+        driver(realDelta);
+        inDriver_ = false;
+        return;
+    }
+    runFrame(realDelta);
+}
+
+bool Engine::loadSceneBetweenFrames(int index, std::string* error) {
+    currentEngine = this;
+    setCurrentLog(&log_);
+    if (!scenes_->loadNow(index, error)) return false;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (!systems_[i]->facesPlayer()) systems_[i]->render();
+    return true;
+}
+
+void Engine::runFrame(float realDelta, bool replayed) {
+    replaying_ = replayed;
+    auto skip = [replayed](EngineSystem* s) { return replayed && s->facesPlayer(); };
     currentEngine = this;
     setCurrentLog(&log_);
     float dt = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime());
@@ -95,10 +119,14 @@ void Engine::frame(float realDelta) {
     scheduler_.setClock(time_.time_, time_.frameCount_);
 
     // 1. Input, and focus changes.
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->pollInput();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (!skip(systems_[i])) systems_[i]->pollInput();
     if (suspended_) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->updateAudio();
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            if (!skip(systems_[i])) systems_[i]->render();
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            if (!skip(systems_[i])) systems_[i]->updateAudio();
+        replaying_ = false;
         return;
     }
     if (focusChange_ >= 0) {
@@ -130,8 +158,11 @@ void Engine::frame(float realDelta) {
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
 
     // 7. Render, then audio.
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->updateAudio();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (!skip(systems_[i])) systems_[i]->render();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (!skip(systems_[i])) systems_[i]->updateAudio();
+    replaying_ = false;
 }
 
 }  // namespace vt

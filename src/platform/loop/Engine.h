@@ -16,6 +16,10 @@
 //   6. Deferred destruction; then a requested scene load replaces the scene (objects that survive
 //      scene loads and every class-wide field live on) and systems get sceneLoaded().
 //   7. Every system's render() (3D scene, then UI), then updateAudio().
+// A replayed frame (runFrame(dt, true), rewinds) is the same frame without the systems that face
+// the player: no input backend polls (the caller publishes the frame's input itself), nothing is
+// drawn or heard. A frame driver (setFrameDriver) takes over frame(): it runs the frames it wants
+// with runFrame() (a rewind replays hundreds, a watched ride runs its recorded frame times).
 // While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and
 // phase 7 only: scaled time stands still, nothing of the game runs, focus changes wait.
 // Creation: when a scene loads, every active object's awake() and onEnable() run, object by
@@ -73,8 +77,19 @@ public:
     const std::string& projectError() const { return projectError_; }
     std::string contentPath(const std::string& relative) const;
 
-    // Runs one frame of the given real length (capped at the maximum delta time).
+    // Runs one frame of the given real length (capped at the maximum delta time), or hands it to
+    // the frame driver when one is set.
     void frame(float realDeltaSeconds);
+    // One frame as above, never through the driver; replayed: see the frame order above.
+    void runFrame(float realDeltaSeconds, bool replayed = false);
+    bool replayingFrame() const { return replaying_; }
+    // Replaces frame() until cleared (nullptr); the driver may clear or replace itself.
+    void setFrameDriver(std::function<void(float)> driver) { driver_ = std::move(driver); }
+    bool hasFrameDriver() const { return static_cast<bool>(driver_); }
+    // Between frames: replaces the scene as phase 6 of a frame would and ends that frame (systems
+    // get sceneLoaded(), then phase 7 without the player-facing systems), so the next frame is
+    // the scene's first exactly as after a load requested during a frame. False with the error.
+    bool loadSceneBetweenFrames(int index, std::string* error = nullptr);
     long long frames() const { return time_.frameCount(); }
 
     // Services by type: physics world, input, renderer, audio, settings store, app services.
@@ -129,6 +144,9 @@ private:
     int focusChange_ = -1;  // -1 none, else the new focus
     bool quitRequested_ = false;
     bool suspended_ = false;
+    bool replaying_ = false;
+    bool inDriver_ = false;
+    std::function<void(float)> driver_;
     Engine* previous_ = nullptr;
 };
 

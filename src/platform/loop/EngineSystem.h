@@ -16,6 +16,9 @@ public:
     // Phase 7: draw the frame, then update audio.
     virtual void render() {}
     virtual void updateAudio() {}
+    // True for systems that face the player (input backends, the renderer, audio): a replayed
+    // frame (Engine::runFrame) leaves them out, so a rewind re-runs the simulation alone.
+    virtual bool facesPlayer() const { return false; }
 };
 
 }  // namespace vt

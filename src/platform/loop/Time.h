@@ -16,6 +16,23 @@ public:
     long long frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
+    // The simulation's clock (scaled time, fixed-step time and what the next steps are owed, the
+    // time scale): put back to replay a stretch of frames exactly as it first ran. Unscaled time
+    // and the frame count always go on.
+    struct Clock {
+        double time = 0;
+        double fixedTime = 0;
+        double accumulator = 0;
+        float timeScale = 1;
+    };
+    Clock clock() const { return {time_, fixedTime_, accumulator_, timeScale_}; }
+    void setClock(const Clock& c) {
+        time_ = c.time;
+        fixedTime_ = c.fixedTime;
+        accumulator_ = c.accumulator;
+        timeScale_ = c.timeScale;
+    }
+
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     // Values that would stop or spin the clock are ignored (project.json is checked on load).
     void setFixedDeltaTime(float dt) {

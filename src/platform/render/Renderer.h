@@ -45,6 +45,7 @@ public:
     ~Renderer() override;
 
     Engine& engine() const { return engine_; }
+    bool facesPlayer() const override { return true; }
 
     // UI layers drawn over the 3D view, in the order they were added.
     void addUiSource(UiDrawSource& source);

@@ -1,21 +1,23 @@
 // Best rides, the ghost and split times, on the real gameplay scene and physics: a first ride is
 // kept, a second ride shows it as a ghost that matches it part for part and frame for frame
-// without changing the player's own ride, and splits compare with the best at each signal.
+// (within the packing grid of RidePoses.h) without changing the player's own ride, and splits
+// compare with the best at each signal. The file format itself: tests/gameplay/ride.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <optional>
 
 #include "LevelTestSupport.h"
 #include "frontend/MainMenu.h"
 #include "gameplay/BestRide.h"
 #include "gameplay/RideKeeper.h"
+#include "gameplay/RidePoses.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -56,6 +58,25 @@ bool drawnAs(const std::vector<RidePose>& ghost, const std::vector<RidePose>& re
     return samePose(ghost, expected);
 }
 
+// Within the grid the poses are packed on: each coordinate within half a step, and a point 1 m
+// out from each part's origin within 0.1 mm (the rotation components are rounded to 1/32768).
+::testing::AssertionResult nearPose(const std::vector<RidePose>& a, const std::vector<RidePose>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " parts against " << b.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Vec3 d = a[i].position - b[i].position;
+        for (float c : {d.x, d.y, d.z})
+            if (std::abs(c) > bestride::kPositionError)
+                return ::testing::AssertionFailure() << "part " << i << " off by " << c << " m";
+        for (Vec3 v : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+            const Vec3 e = a[i].rotation.normalized() * v - b[i].rotation.normalized() * v;
+            if (std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) > 1e-4f)
+                return ::testing::AssertionFailure()
+                       << "part " << i << " turned off by " << e.x << ", " << e.y << ", " << e.z;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::uint64_t hashOf(LevelScene& s) { return s.ctx.engine().service<PhysicsWorld>()->stateHash(); }
 
 void putBest(LevelScene& s, const std::string& file, int level) {
@@ -71,88 +92,7 @@ bool finishedPlus(LevelScene& s, int& after) {
     return after > 30;
 }
 
-TEST(BestRideFile, RoundTripsEveryBit) {
-    BestRide r;
-    r.level = 7;
-    r.bike = 3;
-    r.seed = 42;
-    r.time = 12.345678901234;
-    r.splits = {1.0 / 3.0, 7.1};
-    RideFrame f;
-    f.dt = 1.0f / 60.0f;
-    f.pose = {{{0.1f, -2.7e-8f, 3.3333333f}, {0.70710677f, 0, -0.70710677f, 1e-7f}},
-              // The two floats whose shortest digits do not come back through a double.
-              {{7.038531e-26f, -7.038531e-26f, 1.17549435e-38f}, {3.4028235e38f, 1e-45f, -0.0f, 1}}};
-    r.frames = {f, f};
-    r.frames[1].pose.push_back({{5, 6, 7}, {0, 0, 0, 1}});
-    std::string dir = fs::temp_directory_path() / "vantrel-bestride-rt";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string file = bestride::path(dir, r.level);
-    std::string error;
-    ASSERT_TRUE(bestride::write(file, r, error)) << error;
-    EXPECT_EQ(fs::path(file).filename(), "level07.replay");
-    auto back = bestride::read(file, error);
-    ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->level, 7);
-    EXPECT_EQ(back->bike, 3);
-    EXPECT_EQ(back->seed, 42u);
-    EXPECT_EQ(back->time, r.time);
-    EXPECT_EQ(back->splits, r.splits);
-    ASSERT_EQ(back->frames.size(), 2u);
-    EXPECT_EQ(back->frames[0].dt, f.dt);
-    EXPECT_TRUE(samePose(back->frames[0].pose, f.pose));
-    EXPECT_TRUE(samePose(back->frames[1].pose, r.frames[1].pose));
-    EXPECT_FALSE(bestride::read(dir + "/rides/level08.replay", error));
-    EXPECT_EQ(error, "") << "a missing best ride is no error";
-    fs::remove_all(dir);
-}
-
-// Poses are written in two forms (nine digits for everyday sizes, the shortest digits for the
-// rest): floats of every size and sign, and the edges of the nine-digit range, come back bit for
-// bit.
-TEST(BestRideFile, FloatsOfEverySizeComeBackBitForBit) {
-    std::vector<float> values;
-    for (std::uint64_t u = 0; u < (1ull << 32); u += 65537) {
-        float v;
-        const auto bits = static_cast<std::uint32_t>(u);
-        std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v)) values.push_back(v);
-    }
-    for (float edge : {1e-4f, 1e-3f, 0.1f, 1.0f, 10.0f, 1e6f, 1e7f, 9999999.0f, 0.5f, 123456.789f}) {
-        float v = edge;
-        for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0f);
-        for (int i = 0; i < 9; ++i, v = std::nextafter(v, INFINITY)) {
-            values.push_back(v);
-            values.push_back(-v);
-        }
-    }
-    values.push_back(-0.0f);
-    BestRide r;
-    r.level = 9;
-    r.time = 1;
-    RideFrame f;
-    f.dt = 1.0f / 60.0f;
-    for (std::size_t i = 0; i + 7 <= values.size(); i += 7)
-        f.pose.push_back(
-            {{values[i], values[i + 1], values[i + 2]}, {values[i + 3], values[i + 4], values[i + 5], values[i + 6]}});
-    r.frames = {f};
-    std::string dir = fs::temp_directory_path() / "vantrel-bestride-floats";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string file = bestride::path(dir, r.level), error;
-    ASSERT_TRUE(bestride::write(file, r, error)) << error;
-    auto back = bestride::read(file, error);
-    ASSERT_TRUE(back) << error;
-    ASSERT_EQ(back->frames.size(), 1u);
-    ASSERT_EQ(back->frames[0].pose.size(), f.pose.size());
-    int wrong = 0;
-    for (std::size_t i = 0; i < f.pose.size(); ++i)
-        wrong += std::memcmp(&back->frames[0].pose[i], &f.pose[i], sizeof(RidePose)) != 0;
-    EXPECT_EQ(wrong, 0) << "of " << f.pose.size() << " poses";
-    fs::remove_all(dir);
-}
-
+// Damage in a file of the first (plain text) kind: the line is named.
 TEST(BestRideFile, DamagedFilesAreRefusedWithTheLine) {
     const std::string header =
         R"({"replay":"vantrel","version":1,"scene":"scene2","level":2,"bike":0,"time":9.5,"splits":[1]})";
@@ -166,6 +106,7 @@ TEST(BestRideFile, DamagedFilesAreRefusedWithTheLine) {
         {"cut after the header", header + "\n", "no frames"},
         {"not JSON", header + "\n{\"dt\": 0.01", "line 2: not valid JSON"},
         {"another file", "{\"settings\": 1}\n" + frame, "line 1: not a replay file"},
+        {"a tag of another type", "{\"replay\": [0.2]}\n" + frame, "line 1: not a replay file"},
         {"no finish time",
          R"({"replay":"vantrel","level":2,"bike":0})"
          "\n" +
@@ -207,6 +148,7 @@ TEST(Ghost, FollowsTheBestRideAndNeverTouchesThePlayersRide) {
         EXPECT_EQ(r["new_best"], true);
         EXPECT_TRUE(r["best_time"].is_null());
         EXPECT_GT(r["time"].get<double>(), 0.0);
+        keeper(a).flushWrites();
         fs::copy_file(bestride::path(a.ctx.dataDir(), 2), stored, fs::copy_options::overwrite_existing);
     }
     std::string error;
@@ -229,7 +171,7 @@ TEST(Ghost, FollowsTheBestRideAndNeverTouchesThePlayersRide) {
         std::vector<RidePose> ghost = ghostPose(b);
         ASSERT_FALSE(ghost.empty()) << "frame " << i;
         ASSERT_TRUE(drawnAs(ghost, best->frames[i].pose)) << "frame " << i << ": the ghost left its ride";
-        ASSERT_TRUE(drawnAs(ghost, playerPose(b))) << "frame " << i << ": same inputs, same place";
+        ASSERT_TRUE(nearPose(ghost, playerPose(b))) << "frame " << i << ": same inputs, same place";
         ++compared;
     }
     EXPECT_EQ(compared, best->frames.size());
@@ -238,6 +180,7 @@ TEST(Ghost, FollowsTheBestRideAndNeverTouchesThePlayersRide) {
     EXPECT_EQ(r["best_time"], best->time);
     EXPECT_EQ(r["time"], best->time) << "the same inputs finish in the same time";
     EXPECT_EQ(r["new_best"], false) << "a tie is no new best";
+    keeper(b).flushWrites();
     auto after = bestride::read(bestride::path(b.ctx.dataDir(), 2), error);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->frames.size(), best->frames.size()) << "the best ride was not replaced";
@@ -249,7 +192,7 @@ TEST(Ghost, FollowsTheBestRideAndNeverTouchesThePlayersRide) {
         c.in->setFrame(static_cast<long long>(i), best->frames[i].input);
     for (std::size_t i = 0; i < best->frames.size(); ++i) {
         c.ctx.engine().frame(best->frames[i].dt);
-        ASSERT_TRUE(samePose(playerPose(c), best->frames[i].pose)) << "frame " << i;
+        ASSERT_TRUE(nearPose(playerPose(c), best->frames[i].pose)) << "frame " << i;
     }
     EXPECT_TRUE(c.level().completed());
     fs::remove(stored);
@@ -270,10 +213,149 @@ TEST(Ghost, ADamagedBestRideIsOneLogLineAndIsReplacedByTheNextFinish) {
         if (l.rfind("RIDE:", 0) == 0 && l.find("line 2") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1u);
     EXPECT_FALSE(keeper(s).ghostShown());
+    keeper(s).flushWrites();
     std::string error;
     auto kept = bestride::read(file, error);
     ASSERT_TRUE(kept) << error;
     EXPECT_EQ(keeper(s).report()["new_best"], true);
+}
+
+// The file goes out on a thread of its own; a failure there still ends as one log line, and the
+// ride goes on meanwhile.
+TEST(Ghost, ABestRideThatCannotBeWrittenIsOneLogLine) {
+    LevelScene s;
+    std::ofstream(s.ctx.dataDir() + "/rides") << "a file where the folder should be";
+    ASSERT_EQ(s.load({2, 1, 4}), "");
+    s.holdThrottle(true);
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.level().completed(); }, 30));
+    s.ctx.runFrames(2);
+    keeper(s).flushWrites();
+    std::size_t lines = 0;
+    for (const std::string& l : s.ctx.log().lines())
+        if (l.rfind("RIDE: best ride '", 0) == 0 && l.find("the best ride is not kept") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(keeper(s).report()["new_best"], true) << "still the best of this run";
+}
+
+// A tool's throwaway rides (the solver's, the proofs'): no file read, none written, the ride in
+// memory all the same.
+TEST(Ghost, AKeeperWithoutFilesNeitherReadsNorWrites) {
+    LevelScene s;
+    const std::string file = bestride::path(s.ctx.dataDir(), 2);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << "not a ride";
+    keeper(s).setKeepsFiles(false);
+    ghostsOn(s);
+    ASSERT_EQ(s.load({2, 1, 4}), "");
+    s.holdThrottle(true);
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.level().completed(); }, 30));
+    s.ctx.runFrames(2);
+    keeper(s).flushWrites();
+    EXPECT_FALSE(s.ctx.log().contains("RIDE: best ride")) << "the damaged file was not even read";
+    nlohmann::json r = keeper(s).report();
+    EXPECT_TRUE(r["best_time"].is_null());
+    EXPECT_EQ(r["new_best"], true);
+    EXPECT_GT(r["frames"].get<int>(), 60);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a ride") << "nothing written";
+}
+
+// A file of the first kind kept from a ride whose bike was carried off lists other parts for
+// those frames: the ghost is not drawn there rather than drawn as the wrong things.
+TEST(Ghost, FramesOfOtherPartsDrawNoGhost) {
+    std::optional<BestRide> best;
+    {
+        LevelScene a;
+        ASSERT_EQ(a.load({2, 1, 4}), "");
+        a.holdThrottle(true);
+        ASSERT_TRUE(a.ctx.runUntil([&] { return a.level().completed(); }, 30));
+        a.ctx.runFrames(2);
+        keeper(a).flushWrites();
+        std::string error;
+        best = bestride::read(bestride::path(a.ctx.dataDir(), 2), error);
+        ASSERT_TRUE(best) << error;
+    }
+    nlohmann::json h = {{"replay", "vantrel"}, {"version", 1}, {"scene", "scene2"},
+                        {"level", 2},          {"bike", 1},    {"time", best->time}};
+    std::string text = h.dump() + "\n";
+    for (std::size_t i = 0; i < best->frames.size(); ++i) {
+        const RideFrame& f = best->frames[i];
+        nlohmann::json pose = nlohmann::json::array();
+        for (const RidePose& p : f.pose)
+            pose.push_back(
+                {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w});
+        if (i >= 60 && i < 90) pose.push_back({0, 0, 0, 0, 0, 0, 1});  // the frames on a "vehicle"
+        text += nlohmann::json{{"dt", f.dt}, {"input", f.input.toJson()}, {"pose", pose}}.dump() + "\n";
+    }
+    LevelScene b;
+    const std::string file = bestride::path(b.ctx.dataDir(), 2);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << text;
+    ghostsOn(b);
+    ASSERT_EQ(b.load({2, 1, 4}), "");
+    b.holdThrottle(true);
+    for (std::size_t i = 0; i < 120; ++i) {
+        b.ctx.runFrames(1);
+        const bool other = i >= 60 && i < 90;
+        ASSERT_EQ(ghostPose(b).empty(), other) << "frame " << i;
+        if (!other) {
+            ASSERT_TRUE(drawnAs(ghostPose(b), best->frames[i].pose)) << "frame " << i;
+        }
+    }
+}
+
+// Restarts read the kept file once, yet a file replaced or removed in between is what the next
+// attempt compares with.
+TEST(Ghost, EachAttemptComparesWithTheFileAsItIsNow) {
+    LevelScene s;
+    ghostsOn(s);
+    ASSERT_EQ(s.load({2, 1, 4}), "");
+    s.holdThrottle(true);
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.level().completed(); }, 30));
+    s.ctx.runFrames(2);
+    keeper(s).flushWrites();
+    const std::string file = bestride::path(s.ctx.dataDir(), 2);
+    std::string error;
+    auto kept = bestride::read(file, error);
+    ASSERT_TRUE(kept) << error;
+    // As the restart button does it: the load runs at the next frame's start.
+    auto bestTimeAfterLoad = [&] {
+        EXPECT_TRUE(s.ctx.engine().scenes().loadScene("scene2"));
+        s.ctx.runFrames(2);
+        return keeper(s).report()["best_time"];
+    };
+    EXPECT_EQ(bestTimeAfterLoad(), kept->time);
+    EXPECT_EQ(bestTimeAfterLoad(), kept->time) << "read again from memory";
+    BestRide other = *kept;
+    other.time = 1.25;
+    ASSERT_TRUE(bestride::write(file, other, error)) << error;
+    EXPECT_EQ(bestTimeAfterLoad(), 1.25) << "a replaced file is read again";
+    fs::remove(file);
+    EXPECT_TRUE(bestTimeAfterLoad().is_null()) << "a removed file is no best";
+}
+
+// Level 40's proof ends on a ferry: the bike is parented to the vehicle for the last seconds. The
+// best ride keeps the bike's own parts all through (not the vehicle's and the level's beside
+// them), so the ghost stays a bike to the finish.
+TEST(Ghost, ABikeCarriedOffKeepsItsParts) {
+    const std::string dir = fs::temp_directory_path() / ("vantrel-ghost-ferry-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cmd = std::string(VANTREL_BINARY) + " --headless --replay " + VANTREL_CONTENT_DIR +
+                            "/replays/levels/level40.replay --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    auto best = bestride::read(bestride::path(dir, 40), error);
+    ASSERT_TRUE(best) << error;
+    const std::size_t parts = best->frames.front().pose.size();
+    EXPECT_GT(parts, 10u);
+    for (std::size_t i = 0; i < best->frames.size(); ++i)
+        ASSERT_EQ(best->frames[i].pose.size(), parts) << "frame " << i;
+    // Where the finish is, not at the level's origin where the level's own meshes sit.
+    const std::vector<RidePose>& last = best->frames.back().pose;
+    for (std::size_t p = 0; p < parts; ++p) EXPECT_NEAR(last[p].position.x, last[0].position.x, 3.0f) << "part " << p;
+    EXPECT_GT(last[0].position.x, 100.0f);
+    fs::remove_all(dir);
 }
 
 TEST(Splits, EachSignalAgainstTheBestRide) {
@@ -291,6 +373,7 @@ TEST(Splits, EachSignalAgainstTheBestRide) {
         EXPECT_LT(splits[0].time, splits[1].time);
         bestSplits = {splits[0].time, splits[1].time};
         EXPECT_EQ(a.ctx.find("Split"), nullptr) << "with the setting off the HUD shows no splits";
+        keeper(a).flushWrites();
         fs::copy_file(bestride::path(a.ctx.dataDir(), 3), stored, fs::copy_options::overwrite_existing);
     }
     // The same ride, but the throttle opens a second later: behind at both posts.
@@ -322,6 +405,7 @@ TEST(Splits, EachSignalAgainstTheBestRide) {
         EXPECT_DOUBLE_EQ(*splits[i].diff, splits[i].time - bestSplits[i]);
     }
     EXPECT_EQ(keeper(b).report()["new_best"], false);
+    keeper(b).flushWrites();
     std::string error;
     auto kept = bestride::read(bestride::path(b.ctx.dataDir(), 3), error);
     ASSERT_TRUE(kept);

@@ -3,6 +3,7 @@
 
 #include "Recorder.h"
 #include "SceneTestContext.h"
+#include "platform/scene/SceneManager.h"
 
 namespace vt::test {
 namespace {
@@ -42,7 +43,8 @@ TEST(FrameOrder, CreationThenEachFramesPhasesInOrder) {
         {"frame 2",
          {"A:fixed", "B:fixed", "A:update", "A-child:awake", "A-child:enable", "B:update", "A:sequence-after-frame",
           "A:late", "B:late", "B:disable", "B:destroy"}},
-        {"frame 3", {"A-child:start", "A:fixed", "A-child:fixed", "A:update", "A-child:update", "A:late", "A-child:late"}},
+        {"frame 3",
+         {"A-child:start", "A:fixed", "A-child:fixed", "A:update", "A-child:update", "A:late", "A-child:late"}},
     };
     for (const Step& s : steps) {
         if (std::string(s.when) != "load") ctx.runFrames(1);
@@ -99,7 +101,8 @@ TEST(FrameOrder, FixedStepsFollowScaledTime) {
         app::Options o;
         o.fps = c.fps;
         SceneTestContext ctx(o);
-        ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "O", "components": [{"type": "Recorder", "recordFrames": false}]}]})"),
+        ASSERT_EQ(ctx.loadJson(
+                      R"({"objects": [{"name": "O", "components": [{"type": "Recorder", "recordFrames": false}]}]})"),
                   "");
         ctx.engine().time().setTimeScale(c.scale);
         ctx.runFrames(c.frames);
@@ -133,6 +136,70 @@ TEST(FrameOrder, AReplacedSystemIsNoLongerDriven) {
     ctx.runFrames(2);
     EXPECT_EQ(first->renders, 1);
     EXPECT_EQ(second->renders, 2);
+}
+
+// A replayed frame (practice rewinds) runs the game's phases exactly as a live frame does and
+// leaves out the systems that face the player; a frame driver takes frame() over and runs the
+// frames it wants; a scene replaced between frames ends like a frame's load.
+TEST(FrameOrder, ReplayedFramesAndTheFrameDriver) {
+    struct Counting : EngineSystem {
+        bool player = false;
+        int polls = 0, renders = 0, audio = 0, loads = 0;
+        void pollInput() override { ++polls; }
+        void render() override { ++renders; }
+        void updateAudio() override { ++audio; }
+        void sceneLoaded() override { ++loads; }
+        bool facesPlayer() const override { return player; }
+    };
+    struct Facing : Counting {};
+    SceneTestContext ctx(at50fps());
+    auto game = std::make_shared<Counting>();
+    auto facing = std::make_shared<Facing>();
+    facing->player = true;
+    ctx.engine().provide<Counting>(game);
+    ctx.engine().provide<Facing>(facing);
+    calls().clear();
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})"), "");
+    ctx.runFrames(2);
+    takeCalls();
+    ctx.runFrames(1);
+    const std::vector<std::string> live = takeCalls();
+    ASSERT_FALSE(live.empty());
+    ctx.engine().runFrame(0.02f, true);
+    EXPECT_EQ(takeCalls(), live) << "the game's calls of a replayed frame";
+    EXPECT_FALSE(ctx.engine().replayingFrame());
+    EXPECT_EQ(game->polls, 4);
+    EXPECT_EQ(game->renders, 4);
+    EXPECT_EQ(facing->polls, 3) << "no input taken in a replayed frame";
+    EXPECT_EQ(facing->renders, 3) << "nothing drawn";
+    EXPECT_EQ(facing->audio, 3) << "nothing heard";
+
+    std::vector<bool> seen;
+    ctx.engine().setFrameDriver([&](float dt) {
+        seen.push_back(ctx.engine().replayingFrame());
+        ctx.engine().runFrame(dt, true);
+        ctx.engine().runFrame(dt, true);
+        ctx.engine().runFrame(dt);
+        ctx.engine().setFrameDriver(nullptr);
+    });
+    const long long before = ctx.engine().frames();
+    ctx.runFrames(1);
+    EXPECT_EQ(ctx.engine().frames(), before + 3) << "the driver ran three frames for one";
+    EXPECT_EQ(facing->renders, 4);
+    EXPECT_FALSE(ctx.engine().hasFrameDriver()) << "it cleared itself";
+    ctx.runFrames(1);
+    EXPECT_EQ(ctx.engine().frames(), before + 4);
+
+    std::string error;
+    const int index = ctx.engine().scenes().indexOf("testtrack");
+    ASSERT_GE(index, 0);
+    const int gameRenders = game->renders;
+    ASSERT_TRUE(ctx.engine().loadSceneBetweenFrames(index, &error)) << error;
+    EXPECT_EQ(game->loads, 1);
+    EXPECT_EQ(facing->loads, 1);
+    EXPECT_EQ(game->renders, gameRenders + 1) << "the load's frame ends";
+    EXPECT_EQ(facing->renders, 5) << "without drawing";
+    EXPECT_FALSE(ctx.engine().loadSceneBetweenFrames(999, &error));
 }
 
 }  // namespace

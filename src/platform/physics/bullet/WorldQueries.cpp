@@ -115,7 +115,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 std::uint64_t PhysicsWorld::stateHash() const {
     std::uint64_t h = 1469598103934665603ull;
     for (auto& b : impl_->bodies) {
-        if (!b->inWorld) continue;
+        // A body whose object was destroyed leaves Bullet at the next step; it is gone already.
+        if (!b->inWorld || b->dead) continue;
         const btTransform& t = b->rb->getCenterOfMassTransform();
         mix(h, t.getOrigin());
         btQuaternion q = t.getRotation();

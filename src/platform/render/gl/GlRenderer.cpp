@@ -112,7 +112,9 @@ void GlRenderer::render() {
     collectDebugLines(debugLines_);
     drawFrame();
     if (!screenshotPath_.empty() &&
-        (engine_.frames() == screenshotFrame_ || (screenshotFrame_ < 0 && engine_.quitRequested()))) {
+        // At or after the frame: replayed frames (a practice rewind) are counted but not drawn.
+        ((screenshotFrame_ >= 0 && engine_.frames() >= screenshotFrame_) ||
+         (screenshotFrame_ < 0 && engine_.quitRequested()))) {
         std::string error;
         std::vector<std::uint8_t> px;
         int pw = 0, ph = 0;

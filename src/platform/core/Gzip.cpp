@@ -1,0 +1,100 @@
+#include "platform/core/Gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace vt::gzip {
+namespace {
+
+constexpr int kGzipWindow = 15 + 16;  // 32 KB window; +16: gzip's header and trailer, not zlib's
+
+}  // namespace
+
+bool looksCompressed(std::string_view data) {
+    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1f &&
+           static_cast<unsigned char>(data[1]) == 0x8b;
+}
+
+std::string compress(std::string_view data, int level) {
+    if (data.size() >= UINT_MAX / 2) return {};  // far beyond any file of ours
+    z_stream z{};
+    if (deflateInit2(&z, std::clamp(level, 1, 9), Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out;
+    out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    // With deflateBound's room one call finishes the stream.
+    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(ok ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
+}
+
+std::optional<std::string> decompress(std::string_view data, std::size_t maxBytes, std::string& error) {
+    if (!looksCompressed(data)) {
+        error = data.size() < 2 ? "cut short" : "not compressed data";
+        return std::nullopt;
+    }
+    if (data.size() >= UINT_MAX / 2) {
+        error = "too large";
+        return std::nullopt;
+    }
+    z_stream z{};
+    if (inflateInit2(&z, kGzipWindow) != Z_OK) {
+        error = "cannot start unpacking";
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    int rc = Z_OK;
+    char buf[1 << 16];
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const std::size_t got = sizeof buf - z.avail_out;
+        if (out.size() + got > maxBytes) {
+            inflateEnd(&z);
+            error = "unpacks to more than " + (maxBytes >= (1u << 20) && maxBytes % (1u << 20) == 0
+                                                   ? std::to_string(maxBytes >> 20) + " MB"
+                                                   : std::to_string(maxBytes) + " bytes");
+            return std::nullopt;
+        }
+        out.append(buf, got);
+    }
+    const std::string why = z.msg ? z.msg : "";
+    const bool trailing = z.avail_in != 0;
+    inflateEnd(&z);
+    if (rc == Z_BUF_ERROR) {
+        // A fresh output buffer every round: no progress means the input ran out.
+        error = "cut short";
+        return std::nullopt;
+    }
+    if (rc != Z_STREAM_END) {
+        error = "damaged (" + (why.empty() ? std::string("bad compressed data") : why) + ")";
+        return std::nullopt;
+    }
+    if (trailing) {
+        error = "damaged (data after the end of the compressed stream)";
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::uint32_t crc32(std::string_view data) {
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        const uInt chunk = static_cast<uInt>(std::min<std::size_t>(data.size() - pos, 1u << 30));
+        c = ::crc32(c, reinterpret_cast<const Bytef*>(data.data() + pos), chunk);
+        pos += chunk;
+    }
+    return static_cast<std::uint32_t>(c);
+}
+
+}  // namespace vt::gzip
