@@ -1,22 +1,114 @@
-// Whole-level riding speed: the test track simulated headless with the real physics while a
-// scripted rider holds the throttle. The figure that matters is "x_realtime", simulated seconds
-// per real second (budget: 500 on one core).
+// Whole-level riding speed, headless with the real physics. The figure that matters is
+// "x_realtime", simulated seconds per real second of the frame loop (budget: 1000 on one core).
+//   ride_proof_headless/N  a shipped level ridden by its proof replay (content/replays/levels)
+//   ride_level_headless    20 s of full throttle on the test track
+// VANTREL_BENCH_CONTENT=DIR rides the proofs of another content folder (a copy from before a change).
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "HeadlessRig.h"
+#include "Runner.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kRideFrames = 60 * 20;  // one 20 s ride per iteration
+
+struct ProofRide {
+    double loopSeconds = 0;       // wall time of the frame loop (the scene already loaded)
+    double simulatedSeconds = 0;  // game time ridden
+    bool finished = false;        // the proof still finishes the level
+};
+
+// One proof ride in a child process: the game keeps class-wide state (a checkpoint passed, the
+// stars taken) that must not carry into the next ride. False when the child could not report.
+bool rideProof(int level, ProofRide& out) {
+    const char* other = std::getenv("VANTREL_BENCH_CONTENT");
+    const std::string content = other && *other ? other : VANTREL_CONTENT_DIR;
+    char name[32];
+    std::snprintf(name, sizeof name, "/replays/levels/level%02d.replay", level);
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        ProofRide r;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            app::Options o;
+            o.headless = true;
+            o.dataDir = tmpl;
+            o.contentDir = content;
+            o.replay = content + name;
+            std::string error;
+            {
+                app::Runner runner(o);
+                if (runner.init(error)) {
+                    runner.engine().log().setEcho(false);
+                    const auto t0 = std::chrono::steady_clock::now();
+                    runner.run();
+                    r.loopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                    const nlohmann::json report = runner.report();
+                    r.simulatedSeconds = report.value("simulated_seconds", 0.0);
+                    const auto lv = report.value("level", nlohmann::json::object());
+                    const auto riding = report.value("riding", nlohmann::json::object());
+                    r.finished = lv.value("phase", std::string()) == "finished" && !riding.value("crashed", true);
+                }
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(tmpl, ec);
+        }
+        const bool ok = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void ride_proof_headless(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    double simulated = 0, real = 0, best = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ProofRide r;
+        if (!rideProof(level, r) || r.simulatedSeconds <= 0) {
+            state.SkipWithError("the proof ride did not run");
+            return;
+        }
+        if (!r.finished) {
+            state.SkipWithError("the proof no longer finishes the level: re-record it (vantrel_solve)");
+            return;
+        }
+        simulated += r.simulatedSeconds;
+        real += r.loopSeconds;
+        best = std::max(best, r.simulatedSeconds / r.loopSeconds);
+        state.SetIterationTime(r.loopSeconds);
+        state.ResumeTiming();
+    }
+    state.counters["x_realtime"] = real > 0 ? simulated / real : 0;
+    state.counters["best_x_realtime"] = best;  // the fastest ride: the least disturbed by a loaded machine
+    state.counters["ride_s"] = simulated / static_cast<double>(state.iterations());
+}
+BENCHMARK(ride_proof_headless)->Arg(13)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 void ride_level_headless(benchmark::State& state) {
     bench::HeadlessRig rig;
@@ -44,9 +136,9 @@ void ride_level_headless(benchmark::State& state) {
 }
 BENCHMARK(ride_level_headless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A lever measured, not shipped: the rider's joints at 4 solver iterations and the bike's at 10
-// (jointSolverIterations in a copy of the project), against the project as it is, ride for ride
-// in turns. "speedup" is the plain ride's fastest time over the lever's.
+// The shipped lever: the rider's joints at 4 solver iterations and the bike's at 10
+// (jointSolverIterations), against a copy of the project without it (every joint at the world's
+// 20), ride for ride in turns. "speedup" is the copy's fastest time over the project's.
 double timedRide(bench::HeadlessRig& rig, std::string& error) {
     if (!rig.load("testtrack")) {
         error = rig.error;
@@ -76,10 +168,10 @@ void ride_joint_iterations(benchmark::State& state) {
         state.SkipWithError("cannot copy the content folder");
         return;
     }
-    project["physics"]["jointSolverIterations"] = {{"Ragdoll", 4}, {"Motorcycle", 10}};
+    project["physics"].erase("jointSolverIterations");
     std::ofstream(content / "project.json") << project.dump(2);
     {
-        bench::HeadlessRig plain, lever(content.string());
+        bench::HeadlessRig plain(content.string()), lever;
         double plainBest = 1e9, leverBest = 1e9;
         std::string error;
         for (auto _ : state) {

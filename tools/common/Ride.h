@@ -81,6 +81,8 @@ public:
     bool stepReplay();
     RideStatus status() const;
     vt::Engine& engine() { return runner_->engine(); }
+    // The ride's private data directory (a forked child that ends with _exit removes it itself).
+    const std::string& dataDir() const { return data_.path(); }
     app::Runner& runner() { return *runner_; }
 
 private:

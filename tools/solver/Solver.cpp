@@ -207,6 +207,10 @@ std::vector<Outcome> rideFromSharedPrefix(const RideTarget& target, const std::v
             if (pid > 0) ++running;
         }
         while (running > 0 && wait(nullptr) > 0) --running;
+        // _exit runs no destructors: the data directory the children shared (with the best ride
+        // each finish wrote, megabytes) would stay behind, one per generation.
+        std::error_code ec;
+        std::filesystem::remove_all(loop.ride.dataDir(), ec);
         _exit(0);
     }
     for (auto& p : pipes) close(p[1]);
@@ -391,6 +395,8 @@ bool writeProof(const RideTarget& target, const Plan& plan, const SolverOptions&
         std::snprintf(msg, sizeof msg, "%s", err.c_str());
         ssize_t n = write(fds[1], msg, sizeof msg);
         close(fds[1]);
+        std::error_code ec;
+        std::filesystem::remove_all(ride.dataDir(), ec);
         _exit(n == static_cast<ssize_t>(sizeof msg) && ok && finished ? 0 : 1);
     }
     close(fds[1]);
@@ -440,6 +446,8 @@ bool rideReplay(const RideTarget& target, const std::string& path, Outcome& out,
         bool ok = write(fds[1], &o, sizeof o) == static_cast<ssize_t>(sizeof o) &&
                   write(fds[1], msg, sizeof msg) == static_cast<ssize_t>(sizeof msg);
         close(fds[1]);
+        std::error_code ec;
+        std::filesystem::remove_all(ride.dataDir(), ec);
         _exit(ok ? 0 : 1);
     }
     close(fds[1]);

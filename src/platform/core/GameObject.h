@@ -100,9 +100,18 @@ private:
     void hierarchyChanged();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (includeInactive || activeInHierarchy())
-            for (T* t : getComponents<T>()) out.push_back(t);
-        for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
+        const Transform* up = transform_.parent();
+        collectBelow<T>(out, includeInactive, includeInactive || !up || up->gameObject().activeInHierarchy());
+    }
+    // The walk carries the parent's active state down instead of asking every object's ancestors.
+    template <class T>
+    void collectBelow(std::vector<T*>& out, bool includeInactive, bool parentActive) const {
+        const bool active = parentActive && active_ && !staged_;
+        if (includeInactive || active)
+            for (auto& c : components_)
+                if (!c->destroyRequested())
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : transform_.children()) ch->gameObject().collectBelow<T>(out, includeInactive, active);
     }
 
     World* world_;

@@ -18,7 +18,7 @@
 //   staticMargin         0      margin of static shapes: ground boxes are exact, so a short probe
 //                               ray and the contacts agree on where the ground is
 //   jointSolverIterations {}    solver iterations for the joints of bodies on a layer, in place of
-//                               solverIterations: {"Ragdoll": 4, "Motorcycle": 10} (measured, off)
+//                               solverIterations: {"Ragdoll": 4, "Motorcycle": 10} (the project's)
 //   ignoreLayerCollisions []    pairs of layer names that start ignored: [["Motorcycle", "Ragdoll"]]
 #include <nlohmann/json.hpp>
 #include <string>

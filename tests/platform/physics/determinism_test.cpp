@@ -13,14 +13,18 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/bullet/WorldImpl.h"
 
 namespace vt::test {
 namespace {
 
 // A stretch of bumpy ground, a bike-like rig with a rider, loose props and zones, driven by a
 // scripted pattern of throttle, lean and jumps; a crash at step 1200 lets the rider go.
-std::uint64_t scriptedRide(int steps, std::string* dump = nullptr, float* distance = nullptr) {
+// dropRows false: the solver keeps the joint rows that cannot move the planar bodies.
+std::uint64_t scriptedRide(int steps, std::string* dump = nullptr, float* distance = nullptr, bool dropRows = true,
+                           long long* dropped = nullptr) {
     PhysicsScene s;
+    s.physics().impl().solver.dropInertRows = dropRows;
     for (int i = 0; i < 60; ++i) {
         BoxCollider& g = s.staticBox("Ground" + std::to_string(i), {i * 4.0f, -0.5f + 0.15f * (i % 3), 0}, {4, 1, 3});
         g.transform().setEulerAngles({0, 0, (i % 5 - 2) * 2.0f});
@@ -112,6 +116,7 @@ std::uint64_t scriptedRide(int steps, std::string* dump = nullptr, float* distan
         if (i % 100 == 99) h = h * 1099511628211ull ^ s.physics().stateHash();
     }
     if (dump) *dump = s.physics().debugDump();
+    if (dropped) *dropped = s.physics().impl().solver.droppedRows;
     if (std::getenv("VT_PHYSICS_DUMP")) std::printf("%s", s.physics().debugDump().c_str());
     return h;
 }
@@ -129,6 +134,20 @@ TEST(Determinism, SameProcessBitIdentical) {
     EXPECT_GT(ridden, 30);
     EXPECT_NE(dumpA.find("body Bike/Frame"), std::string::npos);
     EXPECT_NE(scriptedRide(kSteps - 1), a);
+}
+
+// The rig's joints ask for rows along the axes its bodies are frozen in; solving them moves
+// nothing, so leaving them out must give the same world, bit for bit, before and after the crash.
+TEST(Determinism, InertJointRowsLeftOutChangeNothing) {
+    std::string kept, dropped;
+    long long rowsDropped = 0, rowsDroppedWithout = 0;
+    const std::uint64_t a = scriptedRide(kSteps, &dropped, nullptr, true, &rowsDropped);
+    const std::uint64_t b = scriptedRide(kSteps, &kept, nullptr, false, &rowsDroppedWithout);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(dropped, kept);
+    // Hinges (3 of 5 rows) and locked six-axis joints (3 of 6) in a plane: rows really went.
+    EXPECT_GT(rowsDropped, 3LL * kSteps);
+    EXPECT_EQ(rowsDroppedWithout, 0);
 }
 
 // Run by the test below in a child process (disabled otherwise); writes the hash where asked.

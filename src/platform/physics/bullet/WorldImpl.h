@@ -16,6 +16,7 @@
 #include "platform/physics/bullet/Filters.h"
 #include "platform/physics/bullet/PairCache.h"
 #include "platform/physics/bullet/Records.h"
+#include "platform/physics/bullet/RowSolver.h"
 
 namespace vt {
 class Engine;
@@ -102,7 +103,7 @@ public:
     Dispatcher dispatcher{&config};
     PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
+    RowSolver solver;
     std::vector<BodyRec*> dynamicBodies;  // in the world, not kinematic
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, &pairCache};
     OverlapFilter overlapFilter;
