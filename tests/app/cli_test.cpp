@@ -1,8 +1,6 @@
 // The game binary's command line: a headless run with a report, and one clear line with exit
 // status 2 for every bad value.
 #include <gtest/gtest.h>
-
-#include "RunBinary.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +9,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "RunBinary.h"
 
 namespace {
 
@@ -179,12 +180,43 @@ TEST(CommandLine, AFinishedLevelKeepsItsBestRideAndWatchPlaysItBack) {
     std::filesystem::remove_all(dir);
 }
 
+// A headless run ends without taking its world apart: every file it writes must be whole by
+// then. A level ridden to its finish with a log and a recording: the log holds every line the
+// report lists, the recording replays to the same end, the settings hold the finish, and the
+// data directory is free for the next game at once.
+TEST(CommandLine, AHeadlessRunLeavesEveryFileWholeAtExit) {
+    std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/again");
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level01.json";
+    Result r = run("--headless --level 1 --script " + ride + " --frames 4200 --data-dir " + dir + " --report " + dir +
+                   "/r.json --log " + dir + "/log.txt --record " + dir + "/r.replay");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/r.json");
+    const nlohmann::json report = nlohmann::json::parse(in);
+    ASSERT_EQ(report["level"]["phase"], "finished");
+    std::ifstream logFile(dir + "/log.txt");
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(logFile, line);) logged.push_back(line);
+    EXPECT_EQ(nlohmann::json(logged), report["log_lines"]);
+    std::ifstream saved(dir + "/settings.json");
+    EXPECT_EQ(nlohmann::json::parse(saved).value("levels", -1), 1);
+    // The same data directory at once (its lock went with the process), and the recording.
+    Result play =
+        run("--headless --replay " + dir + "/r.replay --data-dir " + dir + " --report " + dir + "/again/r.json");
+    ASSERT_EQ(play.status, 0) << play.output;
+    std::ifstream again(dir + "/again/r.json");
+    const nlohmann::json replayed = nlohmann::json::parse(again);
+    EXPECT_EQ(replayed["riding"]["pose_hash"], report["riding"]["pose_hash"]);
+    EXPECT_EQ(replayed["level"]["phase"], "finished");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report",
-                            "--screenshot", "--record", "--replay", "--watch", "--offline", "--ads", "--width",
-                            "--height", "--fullscreen"})
+    for (const char* opt :
+         {"--headless", "--frames", "--fps", "--scene", "--data-dir", "--seed", "--log", "--report", "--screenshot",
+          "--record", "--replay", "--watch", "--offline", "--ads", "--width", "--height", "--fullscreen"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
