@@ -173,7 +173,9 @@ const Json* SceneLoader::templateJson(const std::string& rel, std::string& error
 bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& fields, GameObject* scope,
                                        const std::string& file, const std::string& jpath, bool skipType) {
     const ComponentType* type = c.type();
-    for (auto& [key, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        const std::string& key = item.key();  // named, not a binding: the error lambda captures it
+        const Json& value = item.value();
         if (skipType && key == "type") continue;
         // Error texts are made only for an error.
         auto w = [&] { return file + ": " + jpath + "/" + escapePointer(key); };
@@ -198,7 +200,9 @@ bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& field
 
 bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameObject* scope, const std::string& file,
                                   const std::string& jpath, bool isTemplateInstance) {
-    for (auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();  // named, not a binding: the error lambda captures it
+        const Json& value = item.value();
         auto w = [&] { return file + ": " + jpath + "/" + key; };  // made only for an error
         if (!isObjectKey(key)) return b.fail(w(), "unknown key '" + key + "' of an object");
         if (key == "name") {
