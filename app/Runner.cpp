@@ -10,9 +10,10 @@
 
 #include "LevelChoice.h"
 #include "Replay.h"
+#include "WindowModule.h"
 #include "backends.h"
 #include "gameplay/BestRide.h"
-#include "WindowModule.h"
+#include "gameplay/RideKeeper.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
@@ -150,6 +151,8 @@ int Runner::run() {
             std::fprintf(stderr, "%s\n", error.c_str());
             status = 1;
         }
+    // A best ride is written off the main thread; a headless run ends without destructors.
+    if (auto* keeper = engine_->service<RideKeeper>()) keeper->flushWrites();
     // A normal exit makes every pending settings write durable; a save that fails loses the
     // player's progress of this run, so the run says so and fails.
     if (auto* store = engine_->service<vt::SettingsStore>(); store && !store->flush()) {

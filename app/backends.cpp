@@ -46,16 +46,15 @@ bool installCommonServices(vt::Engine& engine, const Options& options, std::stri
         return false;
     }
     std::string storeError;
-    // One running game per data directory: a second one would write the same files.
-    std::unique_ptr<vt::durable::DirectoryLock> lock;
-    if (vt::durable::checkWritableDirectory(dir, &storeError))
-        lock = vt::durable::DirectoryLock::acquire(dir, &storeError);
+    // One running game per data directory: a second one would write the same files. Taking the
+    // lock also checks that the directory is writable.
+    std::shared_ptr<vt::durable::DirectoryLock> lock = vt::durable::DirectoryLock::acquire(dir, &storeError);
     if (!lock) {
         error = "vantrel: settings store: " + storeError;
         return false;
     }
-    engine.provide<vt::durable::DirectoryLock>(std::shared_ptr<vt::durable::DirectoryLock>(std::move(lock)));
-    auto store = vt::SettingsStore::open(dir, engine.log(), &storeError);
+    engine.provide<vt::durable::DirectoryLock>(lock);
+    auto store = vt::SettingsStore::open(*lock, engine.log(), &storeError);
     if (!store) {
         error = "vantrel: settings store: " + storeError;
         return false;

@@ -65,6 +65,7 @@ void GamePlayDesign::Fail() {
 }
 
 bool GamePlayDesign::LevelFailedAdCheck() {
+    levelsave::Batch save;  // the count and its reset: one save
     levelsave::write(state::keys::counter, levelsave::read(state::keys::counter) + 1);
     if (levelsave::read(state::keys::counter) == kFailsPerInterstitial) {
         levelsave::write(state::keys::counter, 0);

@@ -20,10 +20,12 @@ vt::SettingsStore* store() {
     return eng ? eng->service<vt::SettingsStore>() : nullptr;
 }
 
+int batchDepth = 0;
+
 void written(const std::string& key, int value, vt::SettingsStore& s) {
     record()[key] = value;
     // A refused save stays pending and is tried again by the next one (the store logs it).
-    s.save();
+    if (batchDepth == 0) s.save();
 }
 
 }  // namespace
@@ -51,6 +53,13 @@ void write(const state::NumberedKey& key, int value) {
     if (!s || Practice::quiet()) return;
     state::write(*s, key, value);
     written(key.name, value, *s);
+}
+
+Batch::Batch() { ++batchDepth; }
+
+Batch::~Batch() {
+    if (--batchDepth > 0) return;
+    if (vt::SettingsStore* s = store()) s->save();
 }
 
 const nlohmann::ordered_json& written() { return record(); }

@@ -166,6 +166,8 @@ void BodyTrigger::finishSequence() {
     if (level && !level->claimFinish()) return;
 
     finish = true;
+    // Progress, stars, coins and the ad keys reach the disk in one durable save.
+    levelsave::Batch save;
     Motorcycle_Controller::isControllable = false;
     if (vt::GameObject* b = Bike.get()) {
         if (auto* mc = b->getComponent<Motorcycle_Controller>()) {

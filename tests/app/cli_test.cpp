@@ -1,8 +1,6 @@
 // The game binary's command line: a headless run with a report, and one clear line with exit
 // status 2 for every bad value.
 #include <gtest/gtest.h>
-
-#include "RunBinary.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +9,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "RunBinary.h"
 
 namespace {
 
@@ -214,6 +215,52 @@ TEST(CommandLine, APracticeRideFinishesAndStoresNothing) {
         std::filesystem::remove_all(dir);
     }
     std::filesystem::remove(script);
+}
+
+// A headless run ends without taking its world apart: every file it writes must be whole by
+// then. A level ridden to its finish with a log and a recording: the log holds every line the
+// report lists, the recording replays to the same end, the settings hold the finish, and the
+// data directory is free for the next game at once.
+TEST(CommandLine, AHeadlessRunLeavesEveryFileWholeAtExit) {
+    std::string dir = tempDir();
+    std::filesystem::create_directories(dir + "/again");
+    const std::string ride = std::string(VANTREL_CONTENT_DIR) + "/levels/rides/level01.json";
+    Result r = run("--headless --level 1 --script " + ride + " --frames 4200 --data-dir " + dir + " --report " + dir +
+                   "/r.json --log " + dir + "/log.txt --record " + dir + "/r.replay");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(dir + "/r.json");
+    const nlohmann::json report = nlohmann::json::parse(in);
+    ASSERT_EQ(report["level"]["phase"], "finished");
+    std::ifstream logFile(dir + "/log.txt");
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(logFile, line);) logged.push_back(line);
+    EXPECT_EQ(nlohmann::json(logged), report["log_lines"]);
+    std::ifstream saved(dir + "/settings.json");
+    EXPECT_EQ(nlohmann::json::parse(saved).value("levels", -1), 1);
+    // The same data directory at once (its lock went with the process), and the recording.
+    Result play =
+        run("--headless --replay " + dir + "/r.replay --data-dir " + dir + " --report " + dir + "/again/r.json");
+    ASSERT_EQ(play.status, 0) << play.output;
+    std::ifstream again(dir + "/again/r.json");
+    const nlohmann::json replayed = nlohmann::json::parse(again);
+    EXPECT_EQ(replayed["riding"]["pose_hash"], report["riding"]["pose_hash"]);
+    EXPECT_EQ(replayed["level"]["phase"], "finished");
+    // The best ride is written off the main thread: it is whole by the exit all the same, even
+    // when the run ends a few frames after the finish.
+    const int finishFrames = report["ride"]["frames"].get<int>() + 3;
+    std::string early = tempDir();
+    ASSERT_EQ(run("--headless --level 1 --script " + ride + " --frames " + std::to_string(finishFrames) +
+                  " --data-dir " + early)
+                  .status,
+              0);
+    Result watch = run("--headless --watch 1 --data-dir " + early + " --report " + dir + "/again/w.json");
+    std::filesystem::remove_all(early);
+    ASSERT_EQ(watch.status, 0) << watch.output;
+    std::ifstream watched(dir + "/again/w.json");
+    const nlohmann::json watchedReport = nlohmann::json::parse(watched);
+    EXPECT_EQ(watchedReport["level"]["phase"], "finished");
+    EXPECT_EQ(watchedReport["level"]["timeS"], report["level"]["timeS"]);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

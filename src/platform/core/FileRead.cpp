@@ -96,11 +96,13 @@ int jsonNestingDepth(std::string_view text) {
 
 namespace {
 
+bool tooBigForFloat(double v) { return !(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())); }
+
 // Finds a number too large for a float (every number of ours is a float or a whole number); its
 // JSON path is collected (innermost first) only once one is found. Depth is bounded before this.
 bool outOfFloatRange(const nlohmann::json& j, std::vector<std::string>& path) {
     if (j.is_number_float()) {
-        return !(std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max()));
+        return tooBigForFloat(j.get<double>());
     } else if (j.is_object()) {
         for (auto& [k, v] : j.items())
             if (outOfFloatRange(v, path)) return path.push_back(k), true;
@@ -111,6 +113,17 @@ bool outOfFloatRange(const nlohmann::json& j, std::vector<std::string>& path) {
     return false;
 }
 
+// The ordinary tree builder, noting on the way whether any number is beyond the float range, so
+// the common file needs no second walk over its tree.
+struct FloatWatch : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    explicit FloatWatch(nlohmann::json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/false) {}
+    bool number_float(double v, const std::string& text) {
+        if (tooBigForFloat(v)) sawHugeFloat = true;
+        return json_sax_dom_parser::number_float(v, text);
+    }
+    bool sawHugeFloat = false;
+};
+
 }  // namespace
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& error, int maxDepth) {
@@ -118,8 +131,9 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& 
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
+    nlohmann::json j;
+    FloatWatch sax(j);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
         // Say where, as the parser would have.
         try {
             nlohmann::json unused = nlohmann::json::parse(text.begin(), text.end());
@@ -130,8 +144,9 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& 
         }
         return std::nullopt;
     }
-    // Beyond float range a value would silently become infinity wherever it lands.
-    if (std::vector<std::string> path; outOfFloatRange(j, path)) {
+    // Beyond float range a value would silently become infinity wherever it lands. The parse
+    // noted whether there is one; only then is the tree searched for where.
+    if (std::vector<std::string> path; sax.sawHugeFloat && outOfFloatRange(j, path)) {
         std::string where;
         for (auto it = path.rbegin(); it != path.rend(); ++it) where += "/" + *it;
         error = "the number at " + (where.empty() ? std::string("/") : where) + " is beyond the float range";

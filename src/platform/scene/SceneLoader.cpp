@@ -80,9 +80,12 @@ struct SceneLoader::Build : RefContext {
     std::vector<GameObject*> roots;  // staged roots made by this build
     std::vector<PendingRef> refs;
     std::string error;
-    // Set while reading one field, so defer() knows where it is.
+    // Set while reading one field, so defer() knows where it is; the text is made only when a
+    // reference needs it (most fields are numbers).
     GameObject* scope = nullptr;
-    std::string where;
+    const std::string* whereFile = nullptr;
+    const std::string* whereJpath = nullptr;
+    const std::string* whereKey = nullptr;
     // For copies: the original root and the copy root, to map references inside the original.
     const GameObject* copyOriginal = nullptr;
     int depth = 0;
@@ -93,11 +96,15 @@ struct SceneLoader::Build : RefContext {
 
     void defer(const std::string& path, std::function<std::optional<std::string>(GameObject*)> assign) override {
         if (refs.size() >= kMaxReferencesPerBuild) {
-            if (!tooManyRefs) fail(where, "more than " + std::to_string(kMaxReferencesPerBuild) + " references");
+            if (!tooManyRefs) fail(where(), "more than " + std::to_string(kMaxReferencesPerBuild) + " references");
             tooManyRefs = true;
             return;
         }
-        refs.push_back({path, scope, where, std::move(assign)});
+        refs.push_back({path, scope, where(), std::move(assign)});
+    }
+    std::string where() const {
+        if (!whereFile) return {};
+        return *whereFile + ": " + *whereJpath + "/" + escapePointer(*whereKey);
     }
     Json write(const GameObject* target) const override {
         if (!target) return nullptr;
@@ -166,19 +173,26 @@ const Json* SceneLoader::templateJson(const std::string& rel, std::string& error
 bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& fields, GameObject* scope,
                                        const std::string& file, const std::string& jpath, bool skipType) {
     const ComponentType* type = c.type();
-    for (auto& [key, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        const std::string& key = item.key();  // named, not a binding: the error lambda captures it
+        const Json& value = item.value();
         if (skipType && key == "type") continue;
-        std::string w = file + ": " + jpath + "/" + escapePointer(key);
+        // Error texts are made only for an error.
+        auto w = [&] { return file + ": " + jpath + "/" + escapePointer(key); };
         if (key == "enabled") {
-            if (!value.is_boolean()) return b.fail(w, "expected bool, got " + jsonTypeName(value));
+            if (!value.is_boolean()) return b.fail(w(), "expected bool, got " + jsonTypeName(value));
             c.setEnabled(value.get<bool>());
             continue;
         }
         const FieldInfo* f = type ? type->field(key) : nullptr;
-        if (!f) return b.fail(w, "unknown field '" + key + "' of " + (type ? type->name : std::string("component")));
+        if (!f) return b.fail(w(), "unknown field '" + key + "' of " + (type ? type->name : std::string("component")));
         b.scope = scope;
-        b.where = w;
-        if (auto err = f->read(c, value, b)) return b.fail(w, *err);
+        b.whereFile = &file;
+        b.whereJpath = &jpath;
+        b.whereKey = &key;
+        auto err = f->read(c, value, b);
+        b.whereFile = nullptr;
+        if (err) return b.fail(w(), *err);
         if (b.tooManyRefs) return false;
     }
     return true;
@@ -186,14 +200,16 @@ bool SceneLoader::applyComponentFields(Build& b, Component& c, const Json& field
 
 bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameObject* scope, const std::string& file,
                                   const std::string& jpath, bool isTemplateInstance) {
-    for (auto& [key, value] : j.items()) {
-        std::string w = file + ": " + jpath + "/" + key;
-        if (!isObjectKey(key)) return b.fail(w, "unknown key '" + key + "' of an object");
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();  // named, not a binding: the error lambda captures it
+        const Json& value = item.value();
+        auto w = [&] { return file + ": " + jpath + "/" + key; };  // made only for an error
+        if (!isObjectKey(key)) return b.fail(w(), "unknown key '" + key + "' of an object");
         if (key == "name") {
-            if (!value.is_string()) return b.fail(w, "expected string");
+            if (!value.is_string()) return b.fail(w(), "expected string");
             o.setName(value.get<std::string>());
         } else if (key == "tag") {
-            if (!value.is_string()) return b.fail(w, "expected string");
+            if (!value.is_string()) return b.fail(w(), "expected string");
             o.setTag(value.get<std::string>());
         } else if (key == "layer") {
             int layer = -1;
@@ -201,18 +217,18 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
                 layer = engine_.layers().index(value.get<std::string>());
             else if (!jsonToInt(value, 0, Layers::kMax - 1, layer))
                 layer = -1;
-            if (layer < 0 || layer >= Layers::kMax) return b.fail(w, "unknown layer " + jsonSnippet(value));
+            if (layer < 0 || layer >= Layers::kMax) return b.fail(w(), "unknown layer " + jsonSnippet(value));
             o.setLayer(layer);
         } else if (key == "active") {
-            if (!value.is_boolean()) return b.fail(w, "expected bool");
+            if (!value.is_boolean()) return b.fail(w(), "expected bool");
             o.setActive(value.get<bool>());
         } else if (key == "rotation" && value.is_array() && value.size() == 4) {
             Quat q;
-            if (auto err = readFloats(value, &q.x, 4, "quaternion")) return b.fail(w, *err);
+            if (auto err = readFloats(value, &q.x, 4, "quaternion")) return b.fail(w(), *err);
             o.transform().setLocalRotation(q);
         } else if (key == "position" || key == "rotation" || key == "scale") {
             Vec3 v;
-            if (auto err = readFloats(value, &v.x, 3, "vec3")) return b.fail(w, *err);
+            if (auto err = readFloats(value, &v.x, 3, "vec3")) return b.fail(w(), *err);
             if (key == "position")
                 o.transform().setLocalPosition(v);
             else if (key == "rotation")
@@ -220,7 +236,7 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
             else
                 o.transform().setLocalScale(v);
         } else if (key == "components") {
-            if (!value.is_array()) return b.fail(w, "expected a list of components");
+            if (!value.is_array()) return b.fail(w(), "expected a list of components");
             for (std::size_t i = 0; i < value.size(); ++i) {
                 const Json& cj = value[i];
                 std::string cw = jpath + "/components/" + std::to_string(i);
@@ -237,14 +253,14 @@ bool SceneLoader::applyObjectKeys(Build& b, GameObject& o, const Json& j, GameOb
                 if (!applyComponentFields(b, c, cj, scope, file, cw, true)) return false;
             }
         } else if (key == "children") {
-            if (!value.is_array()) return b.fail(w, "expected a list of objects");
+            if (!value.is_array()) return b.fail(w(), "expected a list of objects");
             for (std::size_t i = 0; i < value.size(); ++i)
                 if (!buildObject(b, value[i], &o, scope, false, file, jpath + "/children/" + std::to_string(i),
                                  nullptr))
                     return false;
         } else if (key == "overrides") {
-            if (!isTemplateInstance) return b.fail(w, "overrides only apply to a template instance");
-            if (!value.is_object()) return b.fail(w, "expected an object of child paths");
+            if (!isTemplateInstance) return b.fail(w(), "overrides only apply to a template instance");
+            if (!value.is_object()) return b.fail(w(), "expected an object of child paths");
             for (auto& [childPath, ov] : value.items()) {
                 std::string ow = jpath + "/overrides/" + escapePointer(childPath);
                 Transform* t = childPath.empty() || childPath == "." ? &o.transform() : o.transform().find(childPath);

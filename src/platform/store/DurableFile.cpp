@@ -138,6 +138,7 @@ void removeStaleTemporaries(const std::string& path) {
 }
 
 std::unique_ptr<DirectoryLock> DirectoryLock::acquire(const std::string& dir, std::string* error) {
+    if (!checkWritableDirectory(dir, error)) return nullptr;
     const std::string path = dir + "/.vantrel.lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -155,7 +156,7 @@ std::unique_ptr<DirectoryLock> DirectoryLock::acquire(const std::string& dir, st
         }
         return nullptr;
     }
-    return std::unique_ptr<DirectoryLock>(new DirectoryLock(fd));
+    return std::unique_ptr<DirectoryLock>(new DirectoryLock(fd, dir));
 }
 
 DirectoryLock::~DirectoryLock() { ::close(fd_); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vt::durable {
 
@@ -29,23 +30,28 @@ bool checkWritableDirectory(const std::string& dir, std::string* error);
 
 bool exists(const std::string& path);
 
-// Removes temporary files that an interrupted save of `path` left: those of processes that no
-// longer run (and of older builds, which used one fixed name).
+// Removes temporary files that an interrupted save of `path` left, its backup's included
+// (`path`.tmp.* and `path`.bak.tmp.*): those of processes that no longer run (and of older
+// builds, which used one fixed name). One scan of the directory.
 void removeStaleTemporaries(const std::string& path);
 
 // An exclusive hold on a data directory for as long as it lives (a lock file that the system
 // releases when the process ends, however it ends), so two running games never write the same
-// files. Null with *error when another process holds it.
+// files. The directory is checked first (checkWritableDirectory): a held lock means a writable
+// directory, so the settings store opened under it need not test it again. Null with *error when
+// the directory is unusable or another process holds it.
 class DirectoryLock {
 public:
     static std::unique_ptr<DirectoryLock> acquire(const std::string& dir, std::string* error);
     ~DirectoryLock();
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
+    const std::string& directory() const { return dir_; }
 
 private:
-    explicit DirectoryLock(int fd) : fd_(fd) {}
+    DirectoryLock(int fd, std::string dir) : fd_(fd), dir_(std::move(dir)) {}
     int fd_;
+    std::string dir_;
 };
 std::string directoryOf(const std::string& path);
 

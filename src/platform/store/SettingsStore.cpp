@@ -39,10 +39,22 @@ SettingsStore::SettingsStore(std::string dir, Log& log)
 
 std::optional<SettingsStore> SettingsStore::open(const std::string& dataDir, Log& log, std::string* error) {
     std::string err;
-    if (durable::checkWritableDirectory(dataDir, &err)) {
-        SettingsStore store(dataDir, log);
-        if (store.load(&err)) return store;
+    if (!durable::checkWritableDirectory(dataDir, &err)) {
+        log.write("STORE: " + err);
+        if (error) *error = err;
+        return std::nullopt;
     }
+    return openChecked(dataDir, log, error);
+}
+
+std::optional<SettingsStore> SettingsStore::open(const durable::DirectoryLock& held, Log& log, std::string* error) {
+    return openChecked(held.directory(), log, error);
+}
+
+std::optional<SettingsStore> SettingsStore::openChecked(const std::string& dataDir, Log& log, std::string* error) {
+    SettingsStore store(dataDir, log);
+    std::string err;
+    if (store.load(&err)) return store;
     log.write("STORE: " + err);
     if (error) *error = err;
     return std::nullopt;
@@ -113,8 +125,8 @@ std::string SettingsStore::moveAside(const std::string& file, const std::string&
 }
 
 bool SettingsStore::load(std::string* error) {
+    // One scan: the backup's temporaries (settings.json.bak.tmp.*) share the stem.
     durable::removeStaleTemporaries(path_);
-    durable::removeStaleTemporaries(backupPath_);
     Parsed main = parseFile(path_);
     if (main.status == Parsed::Status::Unreadable) {
         // The game cannot go on without risking the saved data: say what is wrong with both.

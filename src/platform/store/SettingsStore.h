@@ -26,13 +26,20 @@
 
 namespace vt {
 
+namespace durable {
+class DirectoryLock;
+}
+
 class SettingsStore {
 public:
     static_assert(sizeof(int) == 4, "settings hold 32-bit integers");
 
     // Opens the store kept in `dataDir` (which must exist and be writable) and loads it. On failure
     // returns nothing, writes one "STORE: ..." line to `log` and puts the same text in *error.
-    static std::optional<SettingsStore> open(const std::string& dataDir, Log& log,
+    static std::optional<SettingsStore> open(const std::string& dataDir, Log& log, std::string* error = nullptr);
+    // The same in a data directory this process holds: acquiring the lock checked it, so it is
+    // not write-tested again.
+    static std::optional<SettingsStore> open(const durable::DirectoryLock& held, Log& log,
                                              std::string* error = nullptr);
 
     static constexpr const char* kFileName = "settings.json";
@@ -68,6 +75,7 @@ private:
     struct Parsed;
 
     SettingsStore(std::string dir, Log& log);
+    static std::optional<SettingsStore> openChecked(const std::string& dataDir, Log& log, std::string* error);
     bool load(std::string* error);
     static Parsed parseFile(const std::string& file);
     // Moves a damaged file to <file>.damaged-N; returns the log text saying so.

@@ -2,6 +2,7 @@
 // stores): every save uses a temporary file of its own, so no save fails or publishes another's
 // half-written file, and settings.json is always a whole file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,51 @@ TEST(SettingsStoreInstances, TheDataDirectoryLockAdmitsOneHolder) {
     // ...and admitted once it is gone (also after a kill: the system drops the lock).
     first.reset();
     EXPECT_TRUE(durable::DirectoryLock::acquire(dir.path(), &error)) << error;
+}
+
+// Taking the lock is the data directory's one check: a directory that is missing, not a
+// directory or not writable is refused with the line the game prints, and a store opened under a
+// held lock loads what a plain open loads.
+TEST(SettingsStoreInstances, TheLockChecksTheDataDirectoryAndTheStoreOpensUnderIt) {
+    test::TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    test::writeText(dir.file("plain-file"), "x");
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir.file("missing"), "does not exist"},
+        {dir.file("plain-file"), "is not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(durable::DirectoryLock::acquire(c.path, &error)) << c.path;
+        EXPECT_EQ(error, "data directory '" + c.path + "' " + c.error);
+    }
+    if (::geteuid() != 0) {  // root writes anywhere
+        ASSERT_EQ(::mkdir(dir.file("read-only").c_str(), 0555), 0);
+        std::string error;
+        EXPECT_FALSE(durable::DirectoryLock::acquire(dir.file("read-only"), &error));
+        EXPECT_NE(error.find("cannot write in data directory"), std::string::npos) << error;
+    }
+
+    {
+        Log log;
+        auto store = SettingsStore::open(dir.path(), log);
+        ASSERT_TRUE(store);
+        store->setInt("levels", 12);
+        ASSERT_TRUE(store->save());
+    }
+    std::string error;
+    auto lock = durable::DirectoryLock::acquire(dir.path(), &error);
+    ASSERT_TRUE(lock) << error;
+    EXPECT_EQ(lock->directory(), dir.path());
+    Log log;
+    auto store = SettingsStore::open(*lock, log, &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->getInt("levels"), 12);
+    EXPECT_EQ(store->dataDir(), dir.path());
 }
 
 }  // namespace
