@@ -91,12 +91,13 @@ public:
     PhysicsSettings settings;
 
     // Bullet, in construction order.
-    // Bullet's default pools hold 4,096 contact manifolds and algorithms (some 4 MB, all touched
-    // when made); a ride keeps far fewer alive, and past the pool Bullet takes from the heap.
+    // Bullet's pools of contact manifolds and algorithms (some 4 MB at 4,096, all touched when
+    // made). Cut to 512 they saved that memory but a level's ride ran 15-20 % slower (past the
+    // pool every new pair takes from the heap), so they stay at Bullet's default size.
     static btDefaultCollisionConstructionInfo poolSizes() {
         btDefaultCollisionConstructionInfo info;
-        info.m_defaultMaxPersistentManifoldPoolSize = 512;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        info.m_defaultMaxPersistentManifoldPoolSize = 4096;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
         return info;
     }
     btDefaultCollisionConfiguration config{poolSizes()};
