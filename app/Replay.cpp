@@ -5,8 +5,8 @@
 #include "ReplayFile.h"
 #include "Runner.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/services/AdOverlayHost.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdOverlayHost.h"
 
 namespace app {
 namespace {
@@ -77,6 +77,7 @@ bool applyReplayOptions(Options& options, std::string& error) {
     options.bike = h.bike;
     // Ads suspend the game: the ride repeats only with the ads behaving as they did.
     if (!h.ads.empty()) options.ads = h.ads;
+    if (h.practice) options.practice = true;
     return true;
 }
 
@@ -103,6 +104,7 @@ bool attachReplay(Runner& runner, std::string& error) {
         h.seed = o.seed;
         h.level = o.level;
         h.bike = o.bike;
+        h.practice = o.practice;
         if (auto* ads = engine.service<vt::AdOverlayHost>())
             h.ads = (o.ads.empty() ? "" : o.ads + ",") + "autoclose=" + (ads->autoClose() ? "on" : "off");
         auto rec = std::make_shared<Recorder>();

@@ -36,6 +36,10 @@ std::optional<std::string> readHeader(const Json& j, ReplayHeader& h) {
         if (!j["ads"].is_string()) return std::string("header: ads: expected an --ads list");
         h.ads = j["ads"].get<std::string>();
     }
+    if (j.contains("practice")) {
+        if (!j["practice"].is_boolean()) return std::string("header: practice: expected true or false");
+        h.practice = j["practice"].get<bool>();
+    }
     return {};
 }
 
@@ -151,6 +155,7 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     Json h = {{"replay", "vantrel"}, {"version", kVersion},   {"scene", header.scene},
               {"seed", header.seed}, {"level", header.level}, {"bike", header.bike}};
     if (!header.ads.empty()) h["ads"] = header.ads;
+    if (header.practice) h["practice"] = true;
     pending_ = h.dump() + "\n";
     writeOut();
     return true;

@@ -27,7 +27,8 @@ struct ReplayHeader {
     unsigned long long seed = 1;
     int level = -1;
     int bike = -1;
-    std::string ads = "";  // the ad networks' --ads LIST in force (with autoclose), "" for none
+    std::string ads = "";   // the ad networks' --ads LIST in force (with autoclose), "" for none
+    bool practice = false;  // --practice: R rewinds instead of restarting, so the ride needs it again
 };
 
 struct ReplayFrame {

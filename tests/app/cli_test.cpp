@@ -217,6 +217,27 @@ TEST(CommandLine, APracticeRideFinishesAndStoresNothing) {
     std::filesystem::remove(script);
 }
 
+// A recorded practice session, rewind included, replays to the same end without --practice: the
+// recording says it was practice.
+TEST(CommandLine, ARecordedPracticeRideReplaysAsPractice) {
+    const std::string script = std::filesystem::temp_directory_path() / "vantrel-practice-record.json";
+    std::ofstream(script) << R"([{"frame": 10, "down": ["UpArrow"]}, {"frame": 700, "tap": ["R"]}])";
+    std::string dir = tempDir();
+    Result r = run("--headless --level 2 --practice --script " + script + " --frames 1200 --data-dir " + dir +
+                   " --record " + dir + "/p.replay --report " + dir + "/r.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Result play = run("--headless --replay " + dir + "/p.replay --data-dir " + dir + " --report " + dir + "/p.json");
+    ASSERT_EQ(play.status, 0) << play.output;
+    std::ifstream a(dir + "/r.json"), b(dir + "/p.json");
+    const nlohmann::json recorded = nlohmann::json::parse(a), replayed = nlohmann::json::parse(b);
+    EXPECT_EQ(recorded["practice"]["rewinds"], 1);
+    EXPECT_EQ(replayed["practice"]["on"], true);
+    EXPECT_EQ(replayed["practice"]["rewinds"], 1);
+    EXPECT_EQ(replayed["riding"]["pose_hash"], recorded["riding"]["pose_hash"]);
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(script);
+}
+
 // A headless run ends without taking its world apart: every file it writes must be whole by
 // then. A level ridden to its finish with a log and a recording: the log holds every line the
 // report lists, the recording replays to the same end, the settings hold the finish, and the
