@@ -1,5 +1,6 @@
 // The synthesized clips, measured from their samples.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +124,10 @@ TEST(SoundBank, SynthesisIsDeterministicWhetherLazyOrInBackground) {
 // temporary folder that is removed. Reading them back checks the writer and reader.
 TEST(SoundBank, ClipsDumpToWavFilesThatReadBackExactly) {
     const char* dir = std::getenv("VANTREL_SOUND_DUMP_DIR");
+    // A folder of this process's own: test runs of several build trees at once would share one.
+    const std::string own = "-" + std::to_string(::getpid());
     std::filesystem::path out =
-        dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "vantrel-sounds-test";
+        dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / ("vantrel-sounds-test" + own);
     std::filesystem::create_directories(out);
     for (const char* name : kNames) {
         const std::string path = (out / (std::string(name) + ".wav")).string();
@@ -141,8 +144,8 @@ TEST(SoundBank, ClipsDumpToWavFilesThatReadBackExactly) {
         std::printf("sound bank written to %s\n", out.c_str());
     EXPECT_FALSE(readWav((out / "missing.wav").string()).has_value());
     // Damaged files read as nothing rather than as noise or a crash.
-    const std::string bad = (std::filesystem::temp_directory_path() / "vantrel-bad.wav").string();
-    const std::string good = (std::filesystem::temp_directory_path() / "vantrel-good.wav").string();
+    const std::string bad = (std::filesystem::temp_directory_path() / ("vantrel-bad" + own + ".wav")).string();
+    const std::string good = (std::filesystem::temp_directory_path() / ("vantrel-good" + own + ".wav")).string();
     ASSERT_TRUE(writeWav(good, *bank().pcm("click")));
     std::string bytes;
     {
