@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "BenchDir.h"
 #include "HeadlessRig.h"
 #include "platform/core/World.h"
 #include "platform/input/ScriptedInput.h"
@@ -90,10 +91,12 @@ bool ride(bench::HeadlessRig& rig, Idle kind, int count, Ride& out) {
 // The project with resting bodies allowed to sleep (it ships with sleeping off, see README).
 std::string sleepingContent() {
     namespace fs = std::filesystem;
+    // A copy of the whole content folder: removed when the benchmark program ends.
+    static const bench::BenchDir copy("bench-sleep");
     static const std::string dir = [] {
-        fs::path t = fs::temp_directory_path() / ("vantrel-bench-sleep-" + std::to_string(::getpid()));
+        if (copy.path().empty()) return std::string();
+        fs::path t = fs::path(copy.path()) / "content";
         std::error_code ec;
-        fs::remove_all(t, ec);
         fs::copy(VANTREL_CONTENT_DIR, t, fs::copy_options::recursive, ec);
         std::ifstream in(t / "project.json");
         nlohmann::json project = nlohmann::json::parse(in, nullptr, false);

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "BenchDir.h"
 #include "gameplay/BestRide.h"
 #include "platform/store/DurableFile.h"
 
@@ -25,22 +26,7 @@ namespace {
 constexpr int kFrames = 3 * 60 * 60;
 constexpr int kParts = 29;
 
-class BenchDir {
-public:
-    BenchDir() {
-        const char* base = std::getenv("TMPDIR");
-        path_ = std::string(base && *base ? base : "/tmp") + "/vantrel-ride-bench-XXXXXX";
-        if (!::mkdtemp(path_.data())) path_.clear();
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using bench::BenchDir;
 
 const BestRide& threeMinutes() {
     static const BestRide ride = [] {
@@ -108,7 +94,7 @@ void best_ride_encode_3min(benchmark::State& state) {
 BENCHMARK(best_ride_encode_3min)->Unit(benchmark::kMillisecond);
 
 void best_ride_write_3min(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir("ride-bench");
     const BestRide& ride = threeMinutes();
     const std::string file = bestride::path(dir.path(), ride.level);
     for (auto _ : state) {
@@ -123,7 +109,7 @@ void best_ride_write_3min(benchmark::State& state) {
 BENCHMARK(best_ride_write_3min)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void best_ride_read_3min(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir("ride-bench");
     const BestRide& ride = threeMinutes();
     const std::string file = bestride::path(dir.path(), ride.level);
     std::string error;
@@ -154,7 +140,7 @@ void best_ride_handoff_3min(benchmark::State& state) {
 BENCHMARK(best_ride_handoff_3min)->Unit(benchmark::kMillisecond);
 
 void best_ride_text_kind_write_3min(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir("ride-bench");
     const BestRide& ride = threeMinutes();
     const std::string file = bestride::path(dir.path(), ride.level);
     std::filesystem::create_directories(dir.path() + "/rides");
@@ -173,7 +159,7 @@ void best_ride_text_kind_write_3min(benchmark::State& state) {
 BENCHMARK(best_ride_text_kind_write_3min)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void best_ride_text_kind_read_3min(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir("ride-bench");
     const std::string text = textKind(threeMinutes());
     for (auto _ : state) {
         std::string error;

@@ -6,35 +6,21 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDir.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
 
 constexpr int kKeys = 200;
 
-class BenchDir {
-public:
-    BenchDir() {
-        const char* base = std::getenv("TMPDIR");
-        path_ = std::string(base && *base ? base : "/tmp") + "/vantrel-store-bench-XXXXXX";
-        if (!::mkdtemp(path_.data())) path_.clear();
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using bench::BenchDir;
 
 std::string key(int i) { return (i % 2 ? "star" : "bike") + std::to_string(i); }
 
 // Runs `change` then save() each iteration on a store already holding 200 saved keys.
 template <class Change>
 void runSaves(benchmark::State& state, Change change) {
-    BenchDir dir;
+    BenchDir dir("store-bench");
     vt::Log log;
     auto store = vt::SettingsStore::open(dir.path(), log);
     if (!store) {
@@ -52,9 +38,8 @@ void runSaves(benchmark::State& state, Change change) {
             break;
         }
     }
-    state.counters["file_writes_per_save"] =
-        benchmark::Counter(static_cast<double>(store->fileWrites() - writesBefore) /
-                           static_cast<double>(state.iterations()));
+    state.counters["file_writes_per_save"] = benchmark::Counter(
+        static_cast<double>(store->fileWrites() - writesBefore) / static_cast<double>(state.iterations()));
 }
 
 void store_save_200_keys_change_one(benchmark::State& state) {
@@ -80,7 +65,7 @@ void store_save_200_keys_same_values_rewritten(benchmark::State& state) {
 }
 
 void store_open_200_keys(benchmark::State& state) {
-    BenchDir dir;
+    BenchDir dir("store-bench");
     vt::Log log;
     {
         auto store = vt::SettingsStore::open(dir.path(), log);
