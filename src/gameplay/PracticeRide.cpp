@@ -7,6 +7,7 @@
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/Practice.h"
 #include "gameplay/RideKeeper.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -211,6 +212,7 @@ bool PracticeRide::restartAttempt() {
     start_.statics.restore();
     engine_.time().setClock(start_.clock);
     engine_.random() = start_.random;
+    if (auto* audio = engine_.service<vt::Audio>()) audio->carryLoopsOverRestart();  // no restarted music
     std::string error;
     rewinding_ = true;
     const bool ok = engine_.loadSceneBetweenFrames(start_.scene, &error);

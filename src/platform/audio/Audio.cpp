@@ -29,7 +29,9 @@ void addReport(Engine& engine, const std::shared_ptr<Audio>& audio) {
     engine.addReportSection("audio", [weak]() -> nlohmann::json {
         auto a = weak.lock();
         if (!a) return nullptr;
-        return {{"backend", a->backendName()}, {"voices", a->voiceCount()}, {"paused", a->paused()}};
+        std::size_t heard = 0;
+        for (const Audio::VoiceState& v : a->voices()) heard += v.heard ? 1 : 0;
+        return {{"backend", a->backendName()}, {"voices", a->voiceCount()}, {"heard", heard}, {"paused", a->paused()}};
     });
 }
 
@@ -42,6 +44,7 @@ Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend) : engine_(en
 
 Audio::~Audio() {
     for (Voice& v : voices_) stopVoice(v);
+    for (const Carried& c : carried_) backend_->stop(c.device);
 }
 
 std::shared_ptr<Audio> Audio::createSilent(Engine& engine) {
@@ -126,8 +129,74 @@ float Audio::time(const AudioSource& s) const {
 }
 
 void Audio::stopVoice(Voice& v) {
-    if (v.started) backend_->stop(v.id);
-    v.started = false;
+    if (v.device) backend_->stop(v.device);
+    v.device = 0;
+}
+
+void Audio::carryLoopsOverRestart() {
+    for (Voice& v : voices_) {
+        if (!v.device) continue;
+        if (!v.owner) {
+            stopVoice(v);
+            v.clip = nullptr;
+        } else if (const AudioSource* s = v.source.get(); s && !v.oneShot && s->loop) {
+            carried_.push_back({v.device, v.clip->name, s->gameObject().path()});
+            v.device = 0;  // the device voice is the carried one's now
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+}
+
+std::vector<Audio::VoiceState> Audio::voices() const {
+    std::vector<VoiceState> out;
+    out.reserve(voices_.size());
+    for (const Voice& v : voices_) {
+        if (!v.clip) continue;
+        VoiceState st;
+        st.clip = v.clip->name;
+        if (const AudioSource* s = v.source.get()) {
+            st.sourcePath = s->gameObject().path();
+            st.loop = !v.oneShot && s->loop;
+        }
+        st.oneShot = v.oneShot;
+        st.time = v.time;
+        st.paused = paused_ || v.sourcePaused;
+        st.heard = v.device != 0;
+        out.push_back(std::move(st));
+    }
+    return out;
+}
+
+bool Audio::takeOverCarried(Voice& v, const VoiceMix& m) {
+    const AudioSource* s = v.source.get();
+    if (!m.loop || !s) return false;
+    const std::string path = s->gameObject().path();
+    auto it = std::find_if(carried_.begin(), carried_.end(),
+                           [&](const Carried& c) { return c.clip == v.clip->name && c.sourcePath == path; });
+    if (it == carried_.end()) return false;
+    v.device = it->device;
+    carried_.erase(it);
+    backend_->update(v.device, m);
+    return true;
+}
+
+void Audio::startOnDevice(Voice& v, VoiceMix& m) {
+    // Part-way into the clip (only after replayed frames): faded in, so it does not cut in.
+    if (v.time > 0) {
+        v.fade = 0;
+        m = mixOf(v);
+    }
+    VoiceStart st;
+    st.clip = v.clip->name;
+    if (const AudioSource* s = v.source.get()) {
+        st.sourcePath = s->gameObject().path();
+        st.sourceId = s->id();
+    }
+    st.oneShot = v.oneShot && v.owner;
+    st.atPoint = !v.owner;
+    st.offset = static_cast<float>(v.time);
+    backend_->start(v.id, st, m);
+    v.device = v.id;
 }
 
 Vec3 Audio::panOf(Vec3 position, float blend) const {
@@ -155,7 +224,7 @@ VoiceMix Audio::mixOf(const Voice& v) const {
         m.volume = v.scale;
     }
     const float att = rolloff(distance(m.position, listenerPos_), minD, maxD);
-    m.gain = mute ? 0.0f : m.volume * lerpf(1.0f, att, blend) * volume_;
+    m.gain = mute ? 0.0f : m.volume * lerpf(1.0f, att, blend) * volume_ * v.fade;
     m.pan = panOf(m.position, blend);
     m.paused = paused_ || v.sourcePaused;
     return m;
@@ -167,6 +236,8 @@ void Audio::updateAudio() {
         listenerRot_ = cam->transform().rotation();
     }
     const double dt = engine_.time().unscaledDeltaTime();
+    // In a replayed frame the voices go on but nothing reaches the device.
+    const bool drawn = !engine_.replayingFrame();
     for (Voice& v : voices_) {
         const bool sourceGone = v.owner && !v.source;
         if (sourceGone) {
@@ -174,6 +245,8 @@ void Audio::updateAudio() {
             v.clip = nullptr;
             continue;
         }
+        if (drawn && v.device && v.fade < 1)
+            v.fade = kFadeInSeconds > 0 ? std::min(1.0f, v.fade + static_cast<float>(dt) / kFadeInSeconds) : 1.0f;
         VoiceMix m = mixOf(v);
         // Time moves on only for what sounded since the last update: not in the frame a voice
         // starts or resumes, but in the frame it is paused.
@@ -190,24 +263,20 @@ void Audio::updateAudio() {
             }
             m.time = static_cast<float>(v.time);
         }
-        if (!v.started) {
-            VoiceStart st;
-            st.clip = v.clip->name;
-            if (const AudioSource* s = v.source.get()) {
-                st.sourcePath = s->gameObject().path();
-                st.sourceId = s->id();
-            }
-            st.oneShot = v.oneShot && v.owner;
-            st.atPoint = !v.owner;
-            st.offset = static_cast<float>(v.time);
-            backend_->start(v.id, st, m);
-            v.started = true;
-        } else {
-            backend_->update(v.id, m);
+        if (drawn) {
+            if (v.device)
+                backend_->update(v.device, m);
+            else if (!takeOverCarried(v, m))
+                startOnDevice(v, m);
         }
         v.audible = !m.paused;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+    if (drawn) {
+        // The loops the restarted ride did not take up.
+        for (const Carried& c : carried_) backend_->stop(c.device);
+        carried_.clear();
+    }
 }
 
 }  // namespace vt

@@ -11,6 +11,13 @@
 // Pausing all audio holds every voice where it stands and resumes it there; a source started
 // while all audio is paused starts paused. One-shots and clips at a point requested meanwhile are
 // dropped rather than saved up for the moment audio comes back.
+//
+// Replayed frames (Engine::runFrame(dt, true), a practice rewind re-running the ride): the voices
+// go on exactly as in a drawn frame, so what game code reads back is the same, but nothing
+// reaches the device. At the next drawn frame each voice still sounding starts on the device
+// where the simulation has it: a sound that began and ended in replayed frames is never heard, a
+// loop goes on at its present pitch and volume, and a clip caught part-way starts at its offset
+// with a short fade-in (its tail is still the world's sound; a cut-in would click).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +58,27 @@ public:
     // Plays a clip once, positional (3D, linear roll-off 1..500), where it is asked.
     void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
 
+    // Before a rewind or a watched ride reloads the scene in this process: the loops heard now
+    // stay on the device until the next drawn frame, and a loop the reloaded ride plays again from
+    // the same source path (the music, the engine) carries on in them instead of starting over;
+    // the loops nobody takes up then stop. Clips at a point belong to the ride being left: they
+    // stop now.
+    void carryLoopsOverRestart();
+
+    // What the simulation plays, for the report and tests.
+    struct VoiceState {
+        std::string clip;
+        std::string sourcePath;  // "" for a clip at a point
+        bool oneShot = false;
+        bool loop = false;
+        double time = 0;
+        bool paused = false;
+        bool heard = false;  // on the device
+    };
+    std::vector<VoiceState> voices() const;
+    // Loops kept on the device over a restart, not taken up yet.
+    std::size_t carriedCount() const { return carried_.size(); }
+
     // All audio at once (the listener's pause).
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
@@ -68,7 +96,11 @@ public:
     std::size_t voiceCount() const { return voices_.size(); }
 
     void updateAudio() override;
-    bool facesPlayer() const override { return true; }
+    // Runs in replayed frames too (see above): the voices' simulated state must not depend on
+    // whether a frame is drawn; updateAudio itself holds back what reaches the device.
+    bool facesPlayer() const override { return false; }
+
+    static constexpr float kFadeInSeconds = 0.05f;  // a clip started part-way after a rewind
 
 private:
     friend class AudioSource;
@@ -82,8 +114,14 @@ private:
         Vec3 point;
         double time = 0;  // seconds into the clip
         bool sourcePaused = false;
-        bool started = false;  // the backend knows it
-        bool audible = false;  // sounding since the last update (started and not paused)
+        std::uint64_t device = 0;  // the backend's voice (0: not on the device)
+        bool audible = false;      // sounding since the last update (not paused)
+        float fade = 1;            // fade-in of a clip started part-way, 0..1
+    };
+    struct Carried {
+        std::uint64_t device;
+        std::string clip;
+        std::string sourcePath;
     };
 
     // For AudioSource.
@@ -96,6 +134,8 @@ private:
 
     const ClipInfo* clipOrLog(const std::string& clip, const std::string& where);
     void stopVoice(Voice& v);
+    void startOnDevice(Voice& v, VoiceMix& m);
+    bool takeOverCarried(Voice& v, const VoiceMix& m);
     VoiceMix mixOf(const Voice& v) const;
     Vec3 panOf(Vec3 position, float blend) const;
 
@@ -103,6 +143,7 @@ private:
     SoundBank bank_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
+    std::vector<Carried> carried_;
     std::vector<std::string> unknownClips_;  // logged once each
     std::uint64_t nextVoice_ = 1;
     bool paused_ = false;
