@@ -212,7 +212,7 @@ bool PracticeRide::restartAttempt() {
     start_.statics.restore();
     engine_.time().setClock(start_.clock);
     engine_.random() = start_.random;
-    if (auto* audio = engine_.service<vt::Audio>()) audio->carryLoopsOverRestart();  // no restarted music
+    if (auto* audio = engine_.service<vt::Audio>()) audio->carryOverRestart();  // no restarted music, no clicks
     std::string error;
     rewinding_ = true;
     const bool ok = engine_.loadSceneBetweenFrames(start_.scene, &error);

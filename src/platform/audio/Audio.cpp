@@ -133,16 +133,16 @@ void Audio::stopVoice(Voice& v) {
     v.device = 0;
 }
 
-void Audio::carryLoopsOverRestart() {
+void Audio::carryOverRestart() {
     for (Voice& v : voices_) {
-        if (!v.device) continue;
-        if (!v.owner) {
-            stopVoice(v);
-            v.clip = nullptr;
-        } else if (const AudioSource* s = v.source.get(); s && !v.oneShot && s->loop) {
-            carried_.push_back({v.device, v.clip->name, s->gameObject().path()});
+        if (v.owner && !v.source) continue;  // gone already: stopped at the next update
+        if (v.device) {
+            const AudioSource* s = v.source.get();
+            const VoiceMix m = mixOf(v);
+            carried_.push_back({v.device, v.clip->name, s ? s->gameObject().path() : "", m.loop, m});
             v.device = 0;  // the device voice is the carried one's now
         }
+        if (!v.owner) v.clip = nullptr;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
 }
@@ -171,8 +171,9 @@ bool Audio::takeOverCarried(Voice& v, const VoiceMix& m) {
     const AudioSource* s = v.source.get();
     if (!m.loop || !s) return false;
     const std::string path = s->gameObject().path();
-    auto it = std::find_if(carried_.begin(), carried_.end(),
-                           [&](const Carried& c) { return c.clip == v.clip->name && c.sourcePath == path; });
+    auto it = std::find_if(carried_.begin(), carried_.end(), [&](const Carried& c) {
+        return c.loop && c.fade >= 1 && c.clip == v.clip->name && c.sourcePath == path;
+    });
     if (it == carried_.end()) return false;
     v.device = it->device;
     carried_.erase(it);
@@ -245,8 +246,7 @@ void Audio::updateAudio() {
             v.clip = nullptr;
             continue;
         }
-        if (drawn && v.device && v.fade < 1)
-            v.fade = kFadeInSeconds > 0 ? std::min(1.0f, v.fade + static_cast<float>(dt) / kFadeInSeconds) : 1.0f;
+        if (drawn && v.device && v.fade < 1) v.fade = std::min(1.0f, v.fade + static_cast<float>(dt) / kFadeSeconds);
         VoiceMix m = mixOf(v);
         // Time moves on only for what sounded since the last update: not in the frame a voice
         // starts or resumes, but in the frame it is paused.
@@ -273,9 +273,18 @@ void Audio::updateAudio() {
     }
     std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
     if (drawn) {
-        // The loops the restarted ride did not take up.
-        for (const Carried& c : carried_) backend_->stop(c.device);
-        carried_.clear();
+        // What the restarted ride did not take up fades out.
+        for (Carried& c : carried_) {
+            c.fade -= static_cast<float>(dt) / kFadeSeconds;
+            if (c.fade <= 0) {
+                backend_->stop(c.device);
+                continue;
+            }
+            VoiceMix m = c.mix;
+            m.gain *= c.fade;
+            backend_->update(c.device, m);
+        }
+        std::erase_if(carried_, [](const Carried& c) { return c.fade <= 0; });
     }
 }
 

@@ -58,12 +58,13 @@ public:
     // Plays a clip once, positional (3D, linear roll-off 1..500), where it is asked.
     void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
 
-    // Before a rewind or a watched ride reloads the scene in this process: the loops heard now
-    // stay on the device until the next drawn frame, and a loop the reloaded ride plays again from
-    // the same source path (the music, the engine) carries on in them instead of starting over;
-    // the loops nobody takes up then stop. Clips at a point belong to the ride being left: they
-    // stop now.
-    void carryLoopsOverRestart();
+    // Before a rewind or a watched ride reloads the scene in this process: what the device plays
+    // now stays on it until the next drawn frame. A loop the reloaded ride plays again from the
+    // same source path (the music, the engine) carries on in its voice instead of starting over;
+    // everything else (the ride being left: its crash, its crowd, its panel's sounds) then fades
+    // out within kFadeSeconds rather than being cut with a click. Clips at a point leave the
+    // simulation at once: they belong to the ride being left.
+    void carryOverRestart();
 
     // What the simulation plays, for the report and tests.
     struct VoiceState {
@@ -76,7 +77,7 @@ public:
         bool heard = false;  // on the device
     };
     std::vector<VoiceState> voices() const;
-    // Loops kept on the device over a restart, not taken up yet.
+    // Device voices kept over a restart: not taken up yet, or fading out.
     std::size_t carriedCount() const { return carried_.size(); }
 
     // All audio at once (the listener's pause).
@@ -100,7 +101,9 @@ public:
     // whether a frame is drawn; updateAudio itself holds back what reaches the device.
     bool facesPlayer() const override { return false; }
 
-    static constexpr float kFadeInSeconds = 0.05f;  // a clip started part-way after a rewind
+    // The fade-in of a clip started part-way after a rewind, and the fade-out of what a restart
+    // leaves behind.
+    static constexpr float kFadeSeconds = 0.05f;
 
 private:
     friend class AudioSource;
@@ -121,7 +124,10 @@ private:
     struct Carried {
         std::uint64_t device;
         std::string clip;
-        std::string sourcePath;
+        std::string sourcePath;  // "" for a clip at a point
+        bool loop;
+        VoiceMix mix;  // as the restart found it
+        float fade = 1;
     };
 
     // For AudioSource.

@@ -139,7 +139,7 @@ TEST(ReplayedAudio, FadeInOfAClipCaughtPartWay) {
     r.source("Crowd").play();
     for (int i = 0; i < 20; ++i) r.frame(true);
     std::vector<float> gains;
-    const int fadeFrames = static_cast<int>(Audio::kFadeInSeconds / r.ctx.frameTime()) + 1;
+    const int fadeFrames = static_cast<int>(Audio::kFadeSeconds / r.ctx.frameTime()) + 1;
     for (int i = 0; i < fadeFrames + 2; ++i) {
         r.frame(false);
         gains.push_back(r.live("crowd_ooh")->mix.gain);
@@ -148,11 +148,11 @@ TEST(ReplayedAudio, FadeInOfAClipCaughtPartWay) {
     for (std::size_t i = 1; i < gains.size(); ++i) EXPECT_GT(gains[i], gains[i - 1] - 1e-6f) << "frame " << i;
     EXPECT_GT(gains[1], 0.0f);
     EXPECT_LT(gains[1], 1.0f);
-    EXPECT_FLOAT_EQ(gains.back(), 1.0f) << "full gain after " << Audio::kFadeInSeconds << " s";
+    EXPECT_FLOAT_EQ(gains.back(), 1.0f) << "full gain after " << Audio::kFadeSeconds << " s";
 }
 
-// A rewind: the loops are carried, the scene reloads, frames replay, drawing resumes.
-TEST(ReplayedAudio, LoopsCarriedOverARestartGoOnInTheVoiceThePlayerHeard) {
+// A rewind: what the device plays is carried, the scene reloads, frames replay, drawing resumes.
+TEST(ReplayedAudio, ARestartKeepsTheLoopsGoingAndFadesOutTheRest) {
     for (bool carry : {true, false}) {
         SCOPED_TRACE(carry ? "carried over the restart" : "a plain scene load");
         Rig r(kFan);
@@ -164,36 +164,48 @@ TEST(ReplayedAudio, LoopsCarriedOverARestartGoOnInTheVoiceThePlayerHeard) {
         r.source("Crowd").playOneShot("hit");
         r.audio->playClipAtPoint("crowd_cheer", {0, 0, 0});  // the crowd of the ride being left
         r.frame(false);
-        ASSERT_NE(r.live("crowd_cheer"), nullptr);
+        const std::uint64_t hit = r.liveId("hit", "Crowd"), cheer = r.liveId("crowd_cheer", "");
+        ASSERT_TRUE(hit && cheer);
+        const float cheerGain = r.rec->live().at(cheer).mix.gain;
 
         if (carry) {
-            r.audio->carryLoopsOverRestart();
-            EXPECT_EQ(r.live("crowd_cheer"), nullptr) << "a clip at a point stops with its ride";
+            r.audio->carryOverRestart();
+            for (const Audio::VoiceState& v : r.audio->voices())
+                EXPECT_NE(v.clip, "crowd_cheer") << "a clip at a point leaves with its ride";
         }
         ASSERT_EQ(r.ctx.loadJson(sceneJson()), "");  // the same scene without the fan
         r.source("Bike/Frame").setPitch(0.8f);
         for (int i = 0; i < 40; ++i) r.frame(true);
         if (carry) {
-            EXPECT_EQ(r.audio->carriedCount(), 3u);
-            EXPECT_NE(r.rec->live().count(fan), 0u) << "held on the device until drawing resumes";
+            EXPECT_EQ(r.audio->carriedCount(), 5u);
+            for (std::uint64_t id : {music, engine, fan, hit, cheer})
+                EXPECT_NE(r.rec->live().count(id), 0u) << "held on the device until drawing resumes: " << id;
+        } else {
+            EXPECT_EQ(r.rec->live().count(hit), 0u) << "an ordinary load stops its sources' sounds at once";
         }
         r.frame(false);
-        EXPECT_EQ(r.audio->carriedCount(), 0u);
-        EXPECT_EQ(r.rec->live().count(fan), 0u) << "a loop nobody took up stops";
-        EXPECT_EQ(r.live("hit"), nullptr);
         for (const Audio::VoiceState& v : r.audio->voices()) EXPECT_TRUE(v.heard) << v.clip << "@" << v.sourcePath;
+        // The simulation's own clock of the music is the restarted scene's in both cases.
+        EXPECT_NEAR(r.source("Sound").time(), 40 * r.ctx.frameTime(), 1e-4f);
         if (carry) {
             EXPECT_EQ(r.rec->playedClip("music").size(), 1u) << "the music goes on, not restarted";
             EXPECT_EQ(r.liveId("music", "Sound"), music);
             EXPECT_EQ(r.liveId("engine", "Bike/Frame"), engine);
             EXPECT_FLOAT_EQ(r.rec->live().at(engine).mix.pitch, 0.8f) << "at the restarted ride's pitch";
             EXPECT_FLOAT_EQ(r.rec->live().at(engine).mix.gain, 0.6f) << "no fade for a voice that goes on";
+            // The rest fades out: quieter at once, gone within the fade.
+            EXPECT_EQ(r.audio->carriedCount(), 3u);
+            ASSERT_NE(r.rec->live().count(cheer), 0u);
+            EXPECT_LT(r.rec->live().at(cheer).mix.gain, cheerGain);
+            EXPECT_GT(r.rec->live().at(cheer).mix.gain, 0.0f);
+            r.ctx.runSeconds(Audio::kFadeSeconds);
+            EXPECT_EQ(r.audio->carriedCount(), 0u);
+            for (std::uint64_t id : {fan, hit, cheer}) EXPECT_EQ(r.rec->live().count(id), 0u) << id;
         } else {
             EXPECT_EQ(r.rec->playedClip("music").size(), 2u) << "an ordinary load starts its music anew";
             EXPECT_EQ(r.rec->live().count(music), 0u);
+            EXPECT_NE(r.rec->live().count(cheer), 0u) << "a clip at a point outlives an ordinary load";
         }
-        // The simulation's own clock of the music is the restarted scene's in both cases.
-        EXPECT_NEAR(r.source("Sound").time(), 40 * r.ctx.frameTime(), 1e-4f);
     }
 }
 
