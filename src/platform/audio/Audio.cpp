@@ -31,7 +31,15 @@ void addReport(Engine& engine, const std::shared_ptr<Audio>& audio) {
         if (!a) return nullptr;
         std::size_t heard = 0;
         for (const Audio::VoiceState& v : a->voices()) heard += v.heard ? 1 : 0;
-        return {{"backend", a->backendName()}, {"voices", a->voiceCount()}, {"heard", heard}, {"paused", a->paused()}};
+        nlohmann::json started = nlohmann::json::array();
+        for (const Audio::Start& st : a->recentStarts())
+            started.push_back({{"frame", st.frame},
+                               {"clip", st.clip},
+                               {"source", st.sourcePath},
+                               {"offset", st.offset},
+                               {"gain", st.gain}});
+        return {{"backend", a->backendName()},  {"voices", a->voiceCount()}, {"heard", heard},
+                {"carried", a->carriedCount()}, {"paused", a->paused()},     {"started", std::move(started)}};
     });
 }
 
@@ -167,21 +175,27 @@ std::vector<Audio::VoiceState> Audio::voices() const {
     return out;
 }
 
-bool Audio::takeOverCarried(Voice& v, const VoiceMix& m) {
-    const AudioSource* s = v.source.get();
-    if (!m.loop || !s) return false;
-    const std::string path = s->gameObject().path();
-    auto it = std::find_if(carried_.begin(), carried_.end(), [&](const Carried& c) {
-        return c.loop && c.fade >= 1 && c.clip == v.clip->name && c.sourcePath == path;
-    });
-    if (it == carried_.end()) return false;
-    v.device = it->device;
-    carried_.erase(it);
-    backend_->update(v.device, m);
-    return true;
+void Audio::takeUpCarried() {
+    // A loop's device voice is only a player of its clip: the mix is set in full every frame. So
+    // the same source path takes it up first (its own voice); failing that any loop of the clip
+    // (the bike re-parented onto a vehicle since, say). A loop's offset does not matter to anyone.
+    for (bool samePath : {true, false})
+        for (Voice& v : voices_) {
+            const AudioSource* s = v.source.get();
+            if (v.device || !v.clip || v.oneShot || !s || !s->loop) continue;
+            const std::string path = samePath ? s->gameObject().path() : "";
+            auto it = std::find_if(carried_.begin(), carried_.end(), [&](const Carried& c) {
+                return c.loop && c.fade >= 1 && c.clip == v.clip->name && (!samePath || c.sourcePath == path);
+            });
+            if (it == carried_.end()) continue;
+            v.device = it->device;
+            carried_.erase(it);
+        }
 }
 
 void Audio::startOnDevice(Voice& v, VoiceMix& m) {
+    recent_.push_back({engine_.frames(), v.clip->name, "", static_cast<float>(v.time), m.gain});
+    if (recent_.size() > kRecentStarts) recent_.pop_front();
     // Part-way into the clip (only after replayed frames): faded in, so it does not cut in.
     if (v.time > 0) {
         v.fade = 0;
@@ -196,6 +210,7 @@ void Audio::startOnDevice(Voice& v, VoiceMix& m) {
     st.oneShot = v.oneShot && v.owner;
     st.atPoint = !v.owner;
     st.offset = static_cast<float>(v.time);
+    recent_.back().sourcePath = st.sourcePath;
     backend_->start(v.id, st, m);
     v.device = v.id;
 }
@@ -239,6 +254,7 @@ void Audio::updateAudio() {
     const double dt = engine_.time().unscaledDeltaTime();
     // In a replayed frame the voices go on but nothing reaches the device.
     const bool drawn = !engine_.replayingFrame();
+    if (drawn && !carried_.empty()) takeUpCarried();
     for (Voice& v : voices_) {
         const bool sourceGone = v.owner && !v.source;
         if (sourceGone) {
@@ -266,7 +282,7 @@ void Audio::updateAudio() {
         if (drawn) {
             if (v.device)
                 backend_->update(v.device, m);
-            else if (!takeOverCarried(v, m))
+            else
                 startOnDevice(v, m);
         }
         v.audible = !m.paused;

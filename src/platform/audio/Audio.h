@@ -19,6 +19,7 @@
 // loop goes on at its present pitch and volume, and a clip caught part-way starts at its offset
 // with a short fade-in (its tail is still the world's sound; a cut-in would click).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,8 +60,8 @@ public:
     void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
 
     // Before a rewind or a watched ride reloads the scene in this process: what the device plays
-    // now stays on it until the next drawn frame. A loop the reloaded ride plays again from the
-    // same source path (the music, the engine) carries on in its voice instead of starting over;
+    // now stays on it until the next drawn frame. A loop the reloaded ride plays again (the music,
+    // the engine; by source path, else by clip) carries on in its voice instead of starting over;
     // everything else (the ride being left: its crash, its crowd, its panel's sounds) then fades
     // out within kFadeSeconds rather than being cut with a click. Clips at a point leave the
     // simulation at once: they belong to the ride being left.
@@ -79,6 +80,17 @@ public:
     std::vector<VoiceState> voices() const;
     // Device voices kept over a restart: not taken up yet, or fading out.
     std::size_t carriedCount() const { return carried_.size(); }
+    // The last kRecentStarts voices started on the device, oldest first (the report's "started":
+    // what a player heard begin, and where in the clip).
+    struct Start {
+        long long frame;
+        std::string clip;
+        std::string sourcePath;
+        float offset;
+        float gain;  // the full gain of a voice faded in
+    };
+    static constexpr std::size_t kRecentStarts = 24;
+    const std::deque<Start>& recentStarts() const { return recent_; }
 
     // All audio at once (the listener's pause).
     void setPaused(bool paused) { paused_ = paused; }
@@ -141,7 +153,7 @@ private:
     const ClipInfo* clipOrLog(const std::string& clip, const std::string& where);
     void stopVoice(Voice& v);
     void startOnDevice(Voice& v, VoiceMix& m);
-    bool takeOverCarried(Voice& v, const VoiceMix& m);
+    void takeUpCarried();
     VoiceMix mixOf(const Voice& v) const;
     Vec3 panOf(Vec3 position, float blend) const;
 
@@ -150,6 +162,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     std::vector<Carried> carried_;
+    std::deque<Start> recent_;
     std::vector<std::string> unknownClips_;  // logged once each
     std::uint64_t nextVoice_ = 1;
     bool paused_ = false;

@@ -30,7 +30,8 @@ std::string sceneJson(const std::string& extra = "") {
 }
 
 const char* kFan = R"(,
-  {"name": "Fan", "components": [{"type": "AudioSource", "clip": "engine", "loop": true, "volume": 0.3}]})";
+  {"name": "Fan", "components": [{"type": "AudioSource", "clip": "crowd_ooh", "loop": true, "volume": 0.3}]},
+  {"name": "Ferry", "position": [0, -1, 0]})";
 
 struct Rig {
     test::SceneTestContext ctx;
@@ -153,13 +154,24 @@ TEST(ReplayedAudio, FadeInOfAClipCaughtPartWay) {
 
 // A rewind: what the device plays is carried, the scene reloads, frames replay, drawing resumes.
 TEST(ReplayedAudio, ARestartKeepsTheLoopsGoingAndFadesOutTheRest) {
-    for (bool carry : {true, false}) {
-        SCOPED_TRACE(carry ? "carried over the restart" : "a plain scene load");
+    struct Case {
+        const char* name;
+        bool carry;
+        bool boarded;  // the bike rode onto the ferry (its sounds' paths change) before the restart
+    } cases[] = {
+        {"carried over the restart", true, false},
+        {"carried, the bike on the ferry", true, true},
+        {"a plain scene load", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool carry = c.carry;
         Rig r(kFan);
         ASSERT_TRUE(r.rec);
         for (int i = 0; i < 30; ++i) r.frame(false);
         const std::uint64_t music = r.liveId("music", "Sound"), engine = r.liveId("engine", "Bike/Frame");
-        const std::uint64_t fan = r.liveId("engine", "Fan");
+        const std::uint64_t fan = r.liveId("crowd_ooh", "Fan");
+        if (c.boarded) r.ctx.find("Bike")->transform().setParent(&r.ctx.find("Ferry")->transform(), true);
         ASSERT_TRUE(music && engine && fan);
         r.source("Crowd").playOneShot("hit");
         r.audio->playClipAtPoint("crowd_cheer", {0, 0, 0});  // the crowd of the ride being left
@@ -190,7 +202,8 @@ TEST(ReplayedAudio, ARestartKeepsTheLoopsGoingAndFadesOutTheRest) {
         if (carry) {
             EXPECT_EQ(r.rec->playedClip("music").size(), 1u) << "the music goes on, not restarted";
             EXPECT_EQ(r.liveId("music", "Sound"), music);
-            EXPECT_EQ(r.liveId("engine", "Bike/Frame"), engine);
+            EXPECT_EQ(r.rec->playedClip("engine").size(), 1u) << "the engine goes on, not restarted";
+            EXPECT_NE(r.rec->live().count(engine), 0u);
             EXPECT_FLOAT_EQ(r.rec->live().at(engine).mix.pitch, 0.8f) << "at the restarted ride's pitch";
             EXPECT_FLOAT_EQ(r.rec->live().at(engine).mix.gain, 0.6f) << "no fade for a voice that goes on";
             // The rest fades out: quieter at once, gone within the fade.
