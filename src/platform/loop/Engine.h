@@ -18,8 +18,9 @@
 //   7. Every system's render() (3D scene, then UI), then updateAudio().
 // A replayed frame (runFrame(dt, true), rewinds) is the same frame without the systems that face
 // the player: no input backend polls (the caller publishes the frame's input itself), nothing is
-// drawn or heard. A frame driver (setFrameDriver) takes over frame(): it runs the frames it wants
-// with runFrame() (a rewind replays hundreds, a watched ride runs its recorded frame times).
+// drawn or heard (audio keeps its voices going and sends the device nothing, Audio.h). A frame
+// driver (setFrameDriver) takes over frame(): it runs the frames it wants with runFrame() (a
+// rewind replays hundreds, a watched ride runs its recorded frame times).
 // While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and
 // phase 7 only: scaled time stands still, nothing of the game runs, focus changes wait.
 // Creation: when a scene loads, every active object's awake() and onEnable() run, object by
