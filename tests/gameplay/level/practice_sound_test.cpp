@@ -6,6 +6,7 @@
 
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "LevelTestSupport.h"
 #include "gameplay/Practice.h"
@@ -159,48 +160,78 @@ TEST(PracticeSound, ARewindAcrossAStarAndACrashHearsOnlyWhatStillSounds) {
 
 // A finished ride watched from the complete panel sounds as it did: the same clips at the same
 // frames, from their starts, while the engine and the music go on in the voices already sounding.
+// Skipped with the back key, the rest of the ride is not heard; at its panel the player hears what
+// the ride sounded like there, the clips caught part-way faded in.
 TEST(PracticeSound, AWatchedRideSoundsAsTheRideDid) {
-    LevelScene s;
-    ASSERT_EQ(s.load({1, 0, 3}, "sound_level.json"), "");
-    NullAudioBackend& rec = *s.ctx.engine().service<Audio>()->recorder();
-    PracticeRide& practice = *s.ctx.engine().service<PracticeRide>();
-    s.holdThrottle(true);
-    Heard heard{&rec};
-    std::vector<std::string> first;
-    for (int f = 0; f < 60 * 30 && s.panel() != "complete"; ++f) {
-        s.ctx.runFrames(1);
-        for (const std::string& h : heard.take()) first.push_back(std::to_string(f) + " " + h);
-    }
-    ASSERT_EQ(s.panel(), "complete");
-    ASSERT_GE(first.size(), 4u);
-    EXPECT_TRUE(startsWith(first[0], "0 ")) << "the level's own loops start with it";
-    // What the watch must hear again: everything after the loops that the level starts.
-    std::vector<std::string> events;
-    for (const std::string& e : first)
-        if (e.find(" engine@") == std::string::npos && e.find(" music@") == std::string::npos) events.push_back(e);
-    ASSERT_FALSE(events.empty());
-    bool starHeard = false;
-    for (const std::string& e : events) starHeard = starHeard || e.find("star_pickup@") != std::string::npos;
-    EXPECT_TRUE(starHeard) << ::testing::PrintToString(events);
+    const auto isLoop = [](const std::string& h) { return startsWith(h, "engine@") || startsWith(h, "music@"); };
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped with the back key" : "watched to the end");
+        LevelScene s;
+        ASSERT_EQ(s.load({1, 0, 3}, "sound_level.json"), "");
+        Audio& audio = *s.ctx.engine().service<Audio>();
+        NullAudioBackend& rec = *audio.recorder();
+        PracticeRide& practice = *s.ctx.engine().service<PracticeRide>();
+        s.holdThrottle(true);
+        Heard heard{&rec};
+        // The ride: "frame clip@source +offset" of every start but the level's loops, and the gains
+        // heard after each frame (frames of the attempt, 1 = the first after the load).
+        std::vector<std::string> ride;
+        std::vector<std::map<std::string, float>> gainsAfter(1);
+        std::size_t panelAt = 0;
+        for (std::size_t n = 1; n <= 60 * 30 && (!panelAt || n <= panelAt + 30); ++n) {
+            s.ctx.runFrames(1);
+            for (const std::string& h : heard.take())
+                if (!isLoop(h) && !panelAt) ride.push_back(std::to_string(n) + " " + h);
+            gainsAfter.push_back(gains(rec));
+            if (!panelAt && s.panel() == "complete") panelAt = n;
+        }
+        ASSERT_GT(panelAt, 0u) << "the ride finished";
+        ASSERT_EQ(rec.playedClip("engine").size(), 1u);
+        ASSERT_EQ(rec.playedClip("music").size(), 1u);
+        bool starHeard = false;
+        for (const std::string& e : ride) starHeard = starHeard || e.find("star_pickup@") != std::string::npos;
+        EXPECT_TRUE(starHeard) << ::testing::PrintToString(ride);
 
-    s.ctx.runFrames(20);  // the panel's own sounds play out meanwhile
-    heard.take();
-    std::uint64_t engine = 0, music = 0;
-    ASSERT_NE(liveAt(rec, "engine", &engine), nullptr);
-    ASSERT_NE(liveAt(rec, "music", &music), nullptr);
-    s.level().WatchRide();
-    std::vector<std::string> watched;
-    for (int f = 0; f < 60 * 30 && (f == 0 || practice.watching()); ++f) {
-        s.ctx.runFrames(1);
-        for (const std::string& h : heard.take()) watched.push_back(std::to_string(f) + " " + h);
+        heard.take();
+        std::uint64_t engine = 0, music = 0;
+        ASSERT_NE(liveAt(rec, "engine", &engine), nullptr);
+        ASSERT_NE(liveAt(rec, "music", &music), nullptr);
+        s.level().WatchRide();
+        std::vector<std::string> watched;
+        for (std::size_t n = 1; n <= 60 * 30 && (n == 1 || practice.watching()); ++n) {
+            if (skip && n == 60) s.in->tapKey(Key::Escape, s.in->nextFrame());
+            s.ctx.runFrames(1);
+            for (const std::string& h : heard.take()) watched.push_back(std::to_string(n) + " " + h);
+        }
+        ASSERT_FALSE(practice.watching());
+        ASSERT_EQ(s.panel(), "complete");
+        if (!skip) {
+            EXPECT_EQ(watched, ride);
+        } else {
+            // What was watched sounded as the ride did, up to the skip.
+            ASSERT_LT(watched.size(), ride.size());
+            EXPECT_EQ(watched, std::vector<std::string>(ride.begin(), ride.begin() + watched.size()));
+            s.ctx.runFrames(1);  // drawing resumes at the panel
+            const std::vector<std::string> caught = heard.take();
+            EXPECT_FALSE(caught.empty()) << "the finish still sounds at the panel";
+            for (const std::string& h : caught) {
+                EXPECT_FALSE(isLoop(h)) << h;
+                EXPECT_GT(std::stof(h.substr(h.rfind('+') + 1)), 0.0f) << h << ": caught part-way";
+            }
+        }
+        // Once any fade is over the panel sounds as the ride's did, in the same voices of the loops.
+        const std::size_t at = panelAt + (skip ? 1 : 0);
+        const int fade = static_cast<int>(Audio::kFadeSeconds / s.ctx.frameTime()) + 1;
+        s.ctx.runFrames(fade);
+        EXPECT_EQ(gains(rec), gainsAfter[at + static_cast<std::size_t>(fade)]);
+        std::uint64_t engineNow = 0, musicNow = 0;
+        ASSERT_NE(liveAt(rec, "engine", &engineNow), nullptr);
+        ASSERT_NE(liveAt(rec, "music", &musicNow), nullptr);
+        EXPECT_EQ(engineNow, engine) << "the engine went on in its voice";
+        EXPECT_EQ(musicNow, music) << "the music was not restarted";
+        EXPECT_EQ(rec.playedClip("engine").size(), 1u);
+        EXPECT_EQ(rec.playedClip("music").size(), 1u);
     }
-    EXPECT_FALSE(practice.watching());
-    EXPECT_EQ(watched, events);
-    std::uint64_t engineNow = 0, musicNow = 0;
-    ASSERT_NE(liveAt(rec, "engine", &engineNow), nullptr);
-    ASSERT_NE(liveAt(rec, "music", &musicNow), nullptr);
-    EXPECT_EQ(engineNow, engine) << "the engine went on in its voice";
-    EXPECT_EQ(musicNow, music) << "the music was not restarted";
 }
 
 }  // namespace
