@@ -87,7 +87,7 @@ public:
         std::string clip;
         std::string sourcePath;
         float offset;
-        float gain;  // the full gain of a voice faded in
+        float gain;  // as heard (a voice faded in: once its fade is over)
     };
     static constexpr std::size_t kRecentStarts = 24;
     const std::deque<Start>& recentStarts() const { return recent_; }
