@@ -13,6 +13,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -186,12 +187,50 @@ void PracticeRide::stepBack() {
 void PracticeRide::endScrub() {
     const std::size_t target = scrubTo_;
     scrubbing_ = false;
-    // The live frame that follows runs on the rewound world.
+    // The next drawn frames replay the ride up to the target; the live frame after the last of
+    // them runs on the rewound world.
     engine_.setFrameDriver([this, target](float dt) {
-        engine_.setFrameDriver(nullptr);
-        rewindNow(target);
-        engine_.runFrame(dt);
+        if (!beginRewind(target)) {
+            engine_.setFrameDriver(nullptr);
+            engine_.runFrame(dt);
+            return;
+        }
+        engine_.setFrameDriver([this](float d) { rewindFrame(d); });
+        rewindFrame(dt);
     });
+}
+
+void PracticeRide::rewindFrame(float dt) {
+    replayRewind(kReplayPerFrame);
+    if (pending_.next < pending_.frames.size()) {
+        showRewindProgress(true);
+        engine_.presentFrame(dt);
+        return;
+    }
+    finishRewind();
+    engine_.setFrameDriver(nullptr);
+    engine_.runFrame(dt);
+}
+
+double PracticeRide::rewindProgress() const {
+    if (!pending_.active || pending_.frames.empty()) return pending_.active ? 0.0 : 1.0;
+    return static_cast<double>(pending_.next) / static_cast<double>(pending_.frames.size());
+}
+
+void PracticeRide::showRewindProgress(bool on) {
+    // Text and images only: no behaviour wakes or sleeps, so the replay goes on as it would unseen.
+    vt::World& world = engine_.world();
+    vt::GameObject* label = world.findIncludingInactive("Rewind Time");
+    vt::GameObject* bar = world.findIncludingInactive("Rewind Progress");
+    setActive(label, on);
+    setActive(bar, on);
+    if (!on) return;
+    const double p = rewindProgress();
+    char text[32];
+    std::snprintf(text, sizeof text, "REWIND  %d%%", static_cast<int>(p * 100));
+    setText(label, text);
+    if (vt::Transform* fill = bar ? bar->transform().find("Fill") : nullptr)
+        if (auto* image = fill->gameObject().getComponent<vt::Image>()) image->fillAmount = static_cast<float>(p);
 }
 
 std::vector<PracticeRide::Recorded> PracticeRide::recordedFrames(std::size_t count) const {
@@ -221,6 +260,14 @@ bool PracticeRide::restartAttempt() {
 }
 
 bool PracticeRide::rewindNow(std::size_t frames) {
+    if (!beginRewind(frames)) return false;
+    replayRewind(pending_.frames.size());
+    finishRewind();
+    return true;
+}
+
+bool PracticeRide::beginRewind(std::size_t frames) {
+    pending_ = {};
     if (!start_.valid) {
         engine_.log().write("PRACTICE: no ride to rewind");
         return false;
@@ -228,21 +275,32 @@ bool PracticeRide::rewindNow(std::size_t frames) {
     // Taken before the reload: the keeper starts a new recording when the level loads.
     std::vector<Recorded> replay = recordedFrames(frames);
     if (!restartAttempt()) return false;
+    pending_.active = true;
+    pending_.frames = std::move(replay);
+    return true;
+}
+
+void PracticeRide::replayRewind(std::size_t count) {
     auto* in = engine_.service<vt::Input>();
     rewinding_ = true;
-    for (const Recorded& f : replay) {
+    for (; count > 0 && pending_.next < pending_.frames.size(); --count) {
+        const Recorded& f = pending_.frames[pending_.next++];
         if (in) in->publishReplayed(f.input);
         engine_.runFrame(f.dt, true);
     }
     rewinding_ = false;
+}
+
+void PracticeRide::finishRewind() {
+    const std::size_t frames = pending_.frames.size();
+    pending_ = {};
     ++rewinds_;
-    lastRewindFrames_ = replay.size();
+    lastRewindFrames_ = frames;
+    showRewindProgress(false);
     showHud();
     char line[96];
-    std::snprintf(line, sizeof line, "PRACTICE: rewound to %.2f s (frame %zu)", secondsAt(replay.size()),
-                  replay.size());
+    std::snprintf(line, sizeof line, "PRACTICE: rewound to %.2f s (frame %zu)", secondsAt(frames), frames);
     engine_.log().write(line);
-    return true;
 }
 
 bool PracticeRide::watch() {
@@ -405,6 +463,7 @@ nlohmann::json PracticeRide::report() const {
             {"watching", watching_},
             {"scrubbing", scrubbing_},
             {"rewinds", rewinds_},
+            {"rewinding", pending_.active},
             {"last_rewind_frames", lastRewindFrames_},
             {"frames_ridden", framesRidden()}};
 }

@@ -22,6 +22,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
 
 namespace vt::test {
@@ -189,12 +191,75 @@ TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
         s.ctx.runFrames(1);  // let go: the rewind runs before the next frame
         EXPECT_FALSE(practice(s).scrubbing()) << c.name;
         s.ctx.runFrames(1);
+        // A rewind of more than one drawn frame's share goes on over the next frames.
+        for (int i = 0; i < 10 && practice(s).rewinding(); ++i) s.ctx.runFrames(1);
+        ASSERT_FALSE(practice(s).rewinding()) << c.name;
         EXPECT_FALSE(s.ctx.engine().suspended()) << c.name;
         EXPECT_EQ(practice(s).rewinds(), 1) << c.name;
         // The frame after the rewind is the next of the ride: the rewound frame plus one.
         EXPECT_EQ(momentOf(s).hash, first[target + 1].hash) << c.name;
         EXPECT_EQ(practice(s).framesRidden(), target + 1) << c.name;
     }
+}
+
+// A rewind of more than kReplayPerFrame frames is spread over drawn frames: each replays its share
+// and draws the world as the ride had it there, with "REWIND  n%" and the bar; the player's keys
+// meanwhile do nothing; the live frame after the last share is the ride's next frame.
+TEST(PracticeRewind, ALongRewindShowsItsProgressAndComesOutTheSame) {
+    PracticeOn on;
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+    s.in->keyDown(Key::UpArrow, 0);
+    constexpr int kRide = 1500;  // 25 s
+    const std::vector<Moment> first = ride(s, kRide);
+    ASSERT_EQ(first.back().phase, "riding");
+    Engine& engine = s.ctx.engine();
+    s.in->tapKey(Key::R, kRide);
+    s.ctx.runFrames(2);  // pressed, let go: the rewind begins with the next frame
+    const std::size_t target = practice(s).scrubTarget();
+    ASSERT_EQ(target, static_cast<std::size_t>(kRide - 180));
+    const std::size_t per = PracticeRide::kReplayPerFrame;
+    ASSERT_GT(target, 2 * per) << "the case needs three drawn frames";
+    // Keys pressed during the rewind: none of them reaches the game.
+    const long long pressAt = s.in->nextFrame() + 1;
+    s.in->tapKey(Key::R, pressAt).tapKey(Key::Escape, pressAt);
+
+    GameObject* label = engine.world().findIncludingInactive("Rewind Time");
+    GameObject* bar = engine.world().findIncludingInactive("Rewind Progress");
+    for (std::size_t replayed = per; replayed < target; replayed += per) {
+        SCOPED_TRACE(replayed);
+        const long long drawn = engine.frames();
+        s.ctx.runFrames(1);
+        EXPECT_EQ(engine.frames(), drawn + 1);
+        ASSERT_TRUE(practice(s).rewinding());
+        EXPECT_DOUBLE_EQ(practice(s).rewindProgress(), static_cast<double>(replayed) / target);
+        // The world is the ride's at that frame (a drawn frame in between ran nothing).
+        EXPECT_EQ(momentOf(s).hash, first[replayed].hash);
+        EXPECT_EQ(engine.time().clock().time, first[replayed].time);
+        label = engine.world().findIncludingInactive("Rewind Time");
+        bar = engine.world().findIncludingInactive("Rewind Progress");
+        ASSERT_TRUE(label && bar);
+        EXPECT_TRUE(label->activeInHierarchy() && bar->activeInHierarchy());
+        char want[32];
+        std::snprintf(want, sizeof want, "REWIND  %d%%", static_cast<int>(100.0 * replayed / target));
+        EXPECT_EQ(label->getComponent<Text>()->text, want);
+        EXPECT_FLOAT_EQ(bar->transform().find("Fill")->gameObject().getComponent<Image>()->fillAmount,
+                        static_cast<float>(replayed) / target);
+        EXPECT_EQ(s.level().panelShown(), "none");
+    }
+    s.ctx.runFrames(1);
+    EXPECT_FALSE(practice(s).rewinding());
+    EXPECT_EQ(practice(s).rewinds(), 1);
+    EXPECT_FALSE(practice(s).scrubbing()) << "the R pressed meanwhile started nothing";
+    EXPECT_EQ(s.level().panelShown(), "none") << "nor did the Escape (no pause panel)";
+    label = engine.world().findIncludingInactive("Rewind Time");
+    bar = engine.world().findIncludingInactive("Rewind Progress");
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_FALSE(bar->activeSelf());
+    expectSame(momentOf(s), first[target + 1], "the frame after the rewind");
+    for (int i = 0; i < 60; ++i) s.ctx.runFrames(1);
+    EXPECT_EQ(momentOf(s).hash, first[target + 61].hash) << "riding on";
+    EXPECT_EQ(practice(s).report()["last_rewind_frames"], target);
 }
 
 // Off practice the R key and the rewind do nothing: the normal game is unchanged.
