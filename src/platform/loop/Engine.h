@@ -19,13 +19,15 @@
 // A replayed frame (runFrame(dt, true), rewinds) is the same frame without the systems that face
 // the player: no input backend polls (the caller publishes the frame's input itself), nothing is
 // drawn or heard, and a focus change waits for the next frame that is not replayed. A presented
-// frame (presentFrame) is the opposite: only the input backends poll and the renderer draws, and
-// nothing of the game runs (a long rewind shows its progress in them). A frame driver (setFrameDriver) takes over
-// frame(): it runs the frames it wants with runFrame() (a rewind replays hundreds, a watched ride runs its recorded
-// frame times). While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and phase 7
-// only: scaled time stands still, nothing of the game runs, focus changes wait. Creation: when a scene loads, every
-// active object's awake() and onEnable() run, object by object in file order; start() runs before that object's first
-// frame. Objects inactive in the scene get awake() when first activated.
+// frame (presentFrame: a long rewind's progress) is the opposite: the input backends poll, the
+// renderer draws, and nothing of the game runs. A frame driver (setFrameDriver) takes over
+// frame(): it runs the frames it wants with runFrame() (a rewind replays hundreds, a watched ride
+// runs its recorded frame times).
+// While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and
+// phase 7 only: scaled time stands still, nothing of the game runs, focus changes wait.
+// Creation: when a scene loads, every active object's awake() and onEnable() run, object by
+// object in file order; start() runs before that object's first frame. Objects inactive in the
+// scene get awake() when first activated.
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
