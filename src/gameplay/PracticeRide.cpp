@@ -110,6 +110,8 @@ void PracticeRide::beginAttempt(const vt::Time::Clock& clock, const vt::Random& 
 void PracticeRide::sceneLoaded() {
     // A load of our own (a rewind or a watched ride) carries on the attempt it restarted.
     if (rewinding_) return;
+    // Another scene replaced the attempt: a rewind under way has nothing left to replay into.
+    pending_ = {};
     scrubbing_ = false;
     scrubParts_.clear();
     if (watching_) endWatch();
@@ -201,6 +203,12 @@ void PracticeRide::endScrub() {
 }
 
 void PracticeRide::rewindFrame(float dt) {
+    if (!pending_.active) {
+        // Dropped meanwhile (a scene load of someone else's, a rewind run at once): a live frame.
+        engine_.setFrameDriver(nullptr);
+        engine_.runFrame(dt);
+        return;
+    }
     replayRewind(kReplayPerFrame);
     if (pending_.next < pending_.frames.size()) {
         showRewindProgress(true);
@@ -304,7 +312,7 @@ void PracticeRide::finishRewind() {
 }
 
 bool PracticeRide::watch() {
-    if (watching_ || !start_.valid || framesRidden() == 0) return false;
+    if (watching_ || pending_.active || !start_.valid || framesRidden() == 0) return false;
     watchFrames_ = recordedFrames(framesRidden());
     watchNext_ = 0;
     watchTail_ = 0;

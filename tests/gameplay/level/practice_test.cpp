@@ -21,6 +21,7 @@
 #include "gameplay/RideKeeper.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -260,6 +261,35 @@ TEST(PracticeRewind, ALongRewindShowsItsProgressAndComesOutTheSame) {
     for (int i = 0; i < 60; ++i) s.ctx.runFrames(1);
     EXPECT_EQ(momentOf(s).hash, first[target + 61].hash) << "riding on";
     EXPECT_EQ(practice(s).report()["last_rewind_frames"], target);
+}
+
+// A long rewind under way ends when something else loads a scene (the new scene is not rewound)
+// or when a rewind is run at once; the next frames are live ones.
+TEST(PracticeRewind, ALongRewindDroppedMidwayLeavesLiveFrames) {
+    for (bool load : {true, false}) {
+        SCOPED_TRACE(load ? "a scene load" : "a rewind at once");
+        PracticeOn on;
+        LevelScene s;
+        ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+        s.in->keyDown(Key::UpArrow, 0);
+        s.ctx.runFrames(1200);
+        s.in->tapKey(Key::R, s.in->nextFrame());
+        s.ctx.runFrames(3);
+        ASSERT_TRUE(practice(s).rewinding());
+        Engine& engine = s.ctx.engine();
+        if (load) {
+            ASSERT_TRUE(engine.loadSceneBetweenFrames(engine.scenes().indexOf("testtrack")));
+        } else {
+            ASSERT_TRUE(practice(s).rewindNow(300));
+        }
+        EXPECT_FALSE(practice(s).rewinding());
+        const long long simulated = engine.time().frameCount();
+        s.ctx.runFrames(2);
+        EXPECT_EQ(engine.time().frameCount(), simulated + 2) << "two live frames, nothing replayed";
+        EXPECT_FALSE(engine.hasFrameDriver());
+        EXPECT_EQ(practice(s).rewinds(), load ? 0 : 1);
+        if (!load) EXPECT_EQ(practice(s).framesRidden(), 302u);
+    }
 }
 
 // Off practice the R key and the rewind do nothing: the normal game is unchanged.
