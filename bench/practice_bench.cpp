@@ -86,7 +86,9 @@ void practice_rewind_drawn(benchmark::State& state) {
     long long drawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Ridden on to S + 3 s (the last rewind left the ride at S), then one click of the button.
+        // The ride at S + 3 s (back there at once, or ridden on to it from S, where the last rewind
+        // left it), then one click of the button.
+        if (practice->framesRidden() > point) practice->rewindNow(point);
         while (practice->framesRidden() < point) rig.engine->frame(kFrame);
         practice->tapRewind();
         rig.engine->frame(kFrame);  // the scrub begins
