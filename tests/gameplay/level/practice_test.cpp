@@ -263,6 +263,36 @@ TEST(PracticeRewind, ALongRewindShowsItsProgressAndComesOutTheSame) {
     EXPECT_EQ(practice(s).report()["last_rewind_frames"], target);
 }
 
+// A crash late in a ride, then the fail panel's REWIND: the long rewind takes the ride back to
+// before the crash, the panel is gone and the ride goes on exactly as it went the first time.
+TEST(PracticeRewind, ALongRewindFromTheFailPanelGoesOnFromBeforeTheCrash) {
+    PracticeOn on;
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+    s.in->keyDown(Key::UpArrow, 0);
+    constexpr int kRide = 1300;
+    const std::vector<Moment> first = ride(s, kRide);
+    ASSERT_EQ(first.back().phase, "riding");
+    s.level().LevelFail();
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.panel() == "fail"; }, 5));
+    s.level().RewindTap();
+    s.ctx.runFrames(2);  // the scrub, then let go
+    const std::size_t target = practice(s).scrubTarget();
+    ASSERT_LT(target, static_cast<std::size_t>(kRide)) << "back to before the crash";
+    ASSERT_GT(target, PracticeRide::kReplayPerFrame);
+    int drawn = 0;
+    do {
+        s.ctx.runFrames(1);
+        ++drawn;
+    } while (practice(s).rewinding() && drawn < 20);
+    EXPECT_EQ(drawn, static_cast<int>((target + PracticeRide::kReplayPerFrame - 1) / PracticeRide::kReplayPerFrame));
+    EXPECT_EQ(s.panel(), "none");
+    expectSame(momentOf(s), first[target + 1], "after the rewind");
+    s.ctx.runFrames(100);
+    EXPECT_EQ(momentOf(s).hash, first[target + 101].hash) << "riding on";
+    EXPECT_EQ(momentOf(s).phase, "riding");
+}
+
 // A long rewind under way ends when something else loads a scene (the new scene is not rewound)
 // or when a rewind is run at once; the next frames are live ones.
 TEST(PracticeRewind, ALongRewindDroppedMidwayLeavesLiveFrames) {
