@@ -211,7 +211,7 @@ void PracticeRide::rewindFrame(float dt) {
     }
     replayRewind(kReplayPerFrame);
     if (pending_.next < pending_.frames.size()) {
-        showRewindProgress(true);
+        showProgress("REWIND", rewindProgress());
         engine_.presentFrame(dt);
         return;
     }
@@ -225,20 +225,25 @@ double PracticeRide::rewindProgress() const {
     return static_cast<double>(pending_.next) / static_cast<double>(pending_.frames.size());
 }
 
-void PracticeRide::showRewindProgress(bool on) {
+void PracticeRide::showProgress(const char* what, double progress) {
     // Text and images only: no behaviour wakes or sleeps, so the replay goes on as it would unseen.
     vt::World& world = engine_.world();
     vt::GameObject* label = world.findIncludingInactive("Rewind Time");
     vt::GameObject* bar = world.findIncludingInactive("Rewind Progress");
-    setActive(label, on);
-    setActive(bar, on);
-    if (!on) return;
-    const double p = rewindProgress();
-    char text[32];
-    std::snprintf(text, sizeof text, "REWIND  %d%%", static_cast<int>(p * 100));
+    setActive(label, true);
+    setActive(bar, true);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s  %d%%", what, static_cast<int>(progress * 100));
     setText(label, text);
     if (vt::Transform* fill = bar ? bar->transform().find("Fill") : nullptr)
-        if (auto* image = fill->gameObject().getComponent<vt::Image>()) image->fillAmount = static_cast<float>(p);
+        if (auto* image = fill->gameObject().getComponent<vt::Image>())
+            image->fillAmount = static_cast<float>(progress);
+}
+
+void PracticeRide::hideProgress() {
+    vt::World& world = engine_.world();
+    setActive(world.findIncludingInactive("Rewind Time"), false);
+    setActive(world.findIncludingInactive("Rewind Progress"), false);
 }
 
 std::vector<PracticeRide::Recorded> PracticeRide::recordedFrames(std::size_t count) const {
@@ -304,7 +309,7 @@ void PracticeRide::finishRewind() {
     pending_ = {};
     ++rewinds_;
     lastRewindFrames_ = frames;
-    showRewindProgress(false);
+    hideProgress();
     showHud();
     char line[96];
     std::snprintf(line, sizeof line, "PRACTICE: rewound to %.2f s (frame %zu)", secondsAt(frames), frames);
@@ -326,6 +331,15 @@ bool PracticeRide::watch() {
 
 void PracticeRide::watchFrame(float dt) {
     auto* in = engine_.service<vt::Input>();
+    if (skipping_) {
+        // The skip goes on: the next share, and the world drawn where it stands (the panel at last).
+        const bool ended = skipStep();
+        if (ended) endWatch();
+        if (!ended)
+            showProgress("SKIP", watchFrames_.empty() ? 1.0 : static_cast<double>(watchNext_) / watchFrames_.size());
+        engine_.presentFrame(dt);
+        return;
+    }
     if (!watchLoaded_) {
         watchLoaded_ = true;
         if (!restartAttempt()) {
@@ -357,17 +371,21 @@ void PracticeRide::watchFrame(float dt) {
         watchPadB_ = padB;
     }
     if (back) skipWatch();
-    GamePlayDesign* level = GamePlayDesign::Instance();
-    if (watchNext_ >= watchFrames_.size() &&
-        (!level || level->panelShown() != "none" || level->failed() || watchTail_ > kWatchTailLimit))
-        endWatch();
+    if (watchEnded()) endWatch();
 }
 
 void PracticeRide::skipWatch() {
-    // The rest of the ride, then the level on its own until its panel shows, neither drawn.
+    // The rest of the ride, then the level on its own until its panel shows, neither drawn; a long
+    // rest goes on over the next drawn frames (watchFrame), shown as a rewind is.
+    skipping_ = true;
+    skipStep();
+}
+
+bool PracticeRide::skipStep() {
     auto* in = engine_.service<vt::Input>();
+    std::size_t budget = kReplayPerFrame;
     rewinding_ = true;
-    while (watchNext_ < watchFrames_.size()) {
+    for (; budget > 0 && watchNext_ < watchFrames_.size(); --budget) {
         const Recorded& f = watchFrames_[watchNext_++];
         if (in) in->publishReplayed(f.input);
         engine_.runFrame(f.dt, true);
@@ -375,17 +393,26 @@ void PracticeRide::skipWatch() {
     const float dt = watchFrames_.empty() ? 1.0f / 60 : watchFrames_.back().dt;
     const vt::InputFrame rest = watchFrames_.empty() ? vt::InputFrame{} : heldFrom(watchFrames_.back().input);
     for (GamePlayDesign* level = GamePlayDesign::Instance();
-         level && level->panelShown() == "none" && !level->failed() && watchTail_ <= kWatchTailLimit;
-         level = GamePlayDesign::Instance()) {
+         budget > 0 && level && level->panelShown() == "none" && !level->failed() && watchTail_ <= kWatchTailLimit;
+         level = GamePlayDesign::Instance(), --budget) {
         if (in) in->publishReplayed(rest);
         engine_.runFrame(dt, true);
         watchTail_ += dt;
     }
     rewinding_ = false;
+    return watchEnded();
+}
+
+bool PracticeRide::watchEnded() const {
+    GamePlayDesign* level = GamePlayDesign::Instance();
+    return watchNext_ >= watchFrames_.size() &&
+           (!level || level->panelShown() != "none" || level->failed() || watchTail_ > kWatchTailLimit);
 }
 
 void PracticeRide::endWatch() {
     watching_ = false;
+    if (skipping_) hideProgress();
+    skipping_ = false;
     Practice::watching = false;
     watchFrames_.clear();
     if (auto* in = engine_.service<vt::Input>()) in->setOverride(std::nullopt);

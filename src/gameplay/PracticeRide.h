@@ -18,7 +18,8 @@
 // WATCH (the complete panel's WATCH button, any finished ride): the level restarts the same way
 //   and re-rides the attempt's inputs at their recorded frame times, drawn and heard, with the
 //   player's input ignored; it ends on its own complete panel, as the ride did. The back key
-//   skips to that panel. A watched ride is quiet too: nothing is paid, stored or counted twice.
+//   skips to that panel (a long rest of the ride is replayed over drawn frames, "SKIP  47%").
+//   A watched ride is quiet too: nothing is paid, stored or counted twice.
 //
 // Why the replay comes out the same: the attempt's start is kept when its scene loads — the
 // simulation clock (Time::Clock: scaled and fixed-step time, the steps owed, the time scale), the
@@ -120,7 +121,8 @@ private:
     void replayRewind(std::size_t count);
     void finishRewind();
     void rewindFrame(float dt);
-    void showRewindProgress(bool on);
+    void showProgress(const char* what, double progress);
+    void hideProgress();
     std::vector<Recorded> recordedFrames(std::size_t count) const;
     const BestRide* recording() const;
     bool inPracticeLevel() const;
@@ -132,6 +134,8 @@ private:
     void buildScrubView();
     void watchFrame(float dt);
     void skipWatch();
+    bool skipStep();  // true when the watched ride has reached its end
+    bool watchEnded() const;
     void endWatch();
     void showHud();
 
@@ -160,4 +164,5 @@ private:
     std::size_t watchNext_ = 0;
     double watchTail_ = 0;    // seconds run after the recording ended
     bool watchPadB_ = false;  // pad B held in the player's previous frame
+    bool skipping_ = false;   // the back key was pressed: the rest runs unseen, a share a frame
 };

@@ -453,5 +453,47 @@ TEST(WatchRide, ReplaysTheRideToItsEndAndPaysNothingTwice) {
     }
 }
 
+// The back key early in a long watched ride (one that did not finish: the watch ends 10 s after
+// the recording): the rest is replayed a share a drawn frame with "SKIP  n%" and the bar, and
+// the world ends where watching it to the end leaves it.
+TEST(WatchRide, ALongRideSkippedGoesOnOverDrawnFramesToTheSameEnd) {
+    std::uint64_t ends[2] = {0, 0};
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "watched to the end");
+        LevelScene s;
+        ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+        s.in->keyDown(Key::UpArrow, 0);
+        s.ctx.runFrames(1500);
+        ASSERT_TRUE(practice(s).watch());
+        s.ctx.runFrames(30);
+        if (skip) s.in->tapKey(Key::Escape, s.in->nextFrame());
+        std::vector<std::string> shown;
+        int drawn = 0;
+        while (practice(s).watching() && drawn < 60 * 40) {
+            const long long before = s.ctx.engine().frames();
+            s.ctx.runFrames(1);
+            EXPECT_EQ(s.ctx.engine().frames(), before + 1);
+            ++drawn;
+            GameObject* label = s.ctx.engine().world().findIncludingInactive("Rewind Time");
+            if (label && label->activeInHierarchy()) shown.push_back(label->getComponent<Text>()->text);
+        }
+        EXPECT_FALSE(practice(s).watching());
+        ends[skip] = momentOf(s).hash;
+        EXPECT_FALSE(s.ctx.engine().world().findIncludingInactive("Rewind Progress")->activeSelf());
+        EXPECT_FALSE(s.ctx.engine().hasFrameDriver());
+        if (!skip) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        // 1470 frames of ride and some 600 of its tail, 480 a frame: the back key's frame (the
+        // first share), three that show how far it is, and the last.
+        EXPECT_EQ(drawn, 5);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown.front(), "SKIP  66%");
+        EXPECT_EQ(shown.back(), "SKIP  100%") << "the ride is done, its tail is not";
+    }
+    EXPECT_EQ(ends[1], ends[0]);
+}
+
 }  // namespace
 }  // namespace vt::test
