@@ -3,9 +3,9 @@
 // it (the sound server's connection and the card's set-up take from a few to hundreds of
 // milliseconds). Until the device is in use nothing is heard and nothing is lost: every voice the
 // service starts meanwhile is kept with its latest mix, and all of them start on the device in
-// the first frame after it opened, each at the point of its clip it has reached by then (a loop
-// goes on where it stands; a one-shot that ended meanwhile is never heard). Without a device the
-// game runs silent, with the log line "AUDIO: device not found, running silent".
+// the first frame after it opened (the second frame at the earliest), each at the point of its clip it has reached by
+// then (a loop goes on where it stands; a one-shot that ended meanwhile is never heard). Without a device the game runs
+// silent, with the log line "AUDIO: device not found, running silent".
 #include <atomic>
 #include <functional>
 #include <map>
@@ -32,7 +32,11 @@ public:
     // "opening" until the device is in use, then its own name ("null" without a device).
     const char* name() const override;
     void attach(SoundBank& bank) override { bank_ = &bank; }
-    void beginFrame() override { poll(); }
+    // The device is taken over from the second frame on, so the first one goes to the screen
+    // before the device's own start (it begins making the clips' samples, on many threads).
+    void beginFrame() override {
+        if (++frames_ >= 2) poll();
+    }
     void start(std::uint64_t voice, const VoiceStart& start, const VoiceMix& mix) override;
     void update(std::uint64_t voice, const VoiceMix& mix) override;
     void stop(std::uint64_t voice) override;
@@ -57,6 +61,7 @@ private:
     std::thread worker_;
     std::unique_ptr<AudioBackend> device_;  // in use
     SoundBank* bank_ = nullptr;
+    int frames_ = 0;
     std::map<std::uint64_t, Waiting> waiting_;  // by voice id: they start in this order
 };
 
