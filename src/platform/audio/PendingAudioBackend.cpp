@@ -5,18 +5,24 @@
 
 namespace vt {
 
-PendingAudioBackend::PendingAudioBackend(Opener open, Log& log) : log_(log) {
-    worker_ = std::thread([this, open = std::move(open)] {
-        opened_ = open ? open() : nullptr;
-        done_.store(true, std::memory_order_release);
-    });
-}
+PendingAudioBackend::PendingAudioBackend(Opener open, Log& log) : log_(log), open_(std::move(open)) {}
 
 PendingAudioBackend::~PendingAudioBackend() {
     if (worker_.joinable()) worker_.join();
 }
 
 const char* PendingAudioBackend::name() const { return device_ ? device_->name() : "opening"; }
+
+void PendingAudioBackend::beginFrame() {
+    if (!worker_.joinable() && !device_ && !done_.load(std::memory_order_acquire)) {
+        worker_ = std::thread([this] {
+            opened_ = open_ ? open_() : nullptr;
+            done_.store(true, std::memory_order_release);
+        });
+        return;
+    }
+    poll();
+}
 
 bool PendingAudioBackend::poll() {
     if (device_) return true;

@@ -3,6 +3,7 @@
 // recording backend, handed over when the test lets the opening finish.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -26,7 +27,8 @@ protected:
     void makeAudio(bool device) {
         std::shared_future<void> go = gate_.get_future().share();
         auto backend = std::make_unique<PendingAudioBackend>(
-            [go, device]() -> std::unique_ptr<AudioBackend> {
+            [go, device, this]() -> std::unique_ptr<AudioBackend> {
+                asked_ = true;
                 go.wait();
                 if (!device) return nullptr;
                 return std::make_unique<NullAudioBackend>();
@@ -55,12 +57,15 @@ protected:
 
     Engine engine_{{VANTREL_CONTENT_DIR}};
     std::promise<void> gate_;
+    std::atomic<bool> asked_{false};  // the opening began
     PendingAudioBackend* pending_ = nullptr;
     Audio* audio_ = nullptr;
 };
 
 TEST_F(PendingDeviceTest, WhatWasAskedForMeanwhileStartsOnTheDeviceWhereItStands) {
     makeAudio(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(asked_) << "the device is opened before the first frame is drawn";
     AudioSource& engineSound = source("Bike", "engine", true);
     AudioSource& paused = source("Crowd", "crowd_ooh", true);
     AudioSource& stopped = source("Horn", "hit", false);
@@ -73,6 +78,8 @@ TEST_F(PendingDeviceTest, WhatWasAskedForMeanwhileStartsOnTheDeviceWhereItStands
         if (i == 10) stopped.stop();
         engine_.frame(kDt);
     }
+    for (int i = 0; i < 500 && !asked_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(asked_) << "the first frame's audio update starts the opening";
     EXPECT_STREQ(pending_->name(), "opening");
     EXPECT_EQ(pending_->device(), nullptr);
     EXPECT_EQ(pending_->waiting(), 2u);    // the engine and the paused crowd
@@ -149,6 +156,7 @@ TEST(PendingDevice, ClosingWhileTheDeviceIsStillOpeningWaitsForIt) {
         VoiceStart start;
         start.clip = "engine";
         pending.start(1, start, VoiceMix{});
+        pending.beginFrame();  // the first frame's audio update starts the opening
         later = std::thread([&gate] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             gate.set_value();
