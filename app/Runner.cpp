@@ -46,8 +46,8 @@ bool blocksOrIsNoFile(const std::string& path) {
 }  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
-// A start-up worker that is still loading (an error ended init early) finishes before anything
-// it uses goes away.
+// The module load and a start-up worker that are still under way (an error ended init early)
+// finish before anything they use goes away.
 Runner::~Runner() {
     if (moduleLoader_.joinable()) moduleLoader_.join();
     if (preloading_) preloading_->finishPreload();

@@ -42,9 +42,9 @@ public:
 
 private:
     Options options_;
-    // Loads the window module and starts its worker while init() makes the engine (window runs).
+    // Loads the window module while init() makes the engine and reads the settings (window runs).
     std::thread moduleLoader_;
-    const vt::WindowModule* preloading_ = nullptr;  // the module whose start-up worker runs (set by it)
+    const vt::WindowModule* preloading_ = nullptr;  // that module (set by the thread), whose worker may run
     std::unique_ptr<vt::Engine> engine_;
     std::function<bool(vt::Engine&)> stop_;
     double lastTicks_ = 0;
