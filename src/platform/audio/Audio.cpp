@@ -247,6 +247,7 @@ VoiceMix Audio::mixOf(const Voice& v) const {
 }
 
 void Audio::updateAudio() {
+    backend_->beginFrame();
     if (GameObject* cam = engine_.world().mainCamera()) {
         listenerPos_ = cam->transform().position();
         listenerRot_ = cam->transform().rotation();

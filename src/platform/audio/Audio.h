@@ -50,6 +50,9 @@ public:
     // "AUDIO: device not found, running silent" and the silent backend.
     // (Part of the window module, OpenAlBackend.cpp; headless programs do not link it.)
     static std::shared_ptr<Audio> createWithDevice(Engine& engine, const std::string& deviceName = "");
+    // The same device opened on a worker thread (PendingAudioBackend.h): the game goes on at once,
+    // silent until the device is in use; a missing one logs the same line when that is known.
+    static std::shared_ptr<Audio> createOpeningDevice(Engine& engine, const std::string& deviceName = "");
     // A device's backend; null logs "AUDIO: device not found, running silent" and runs silent.
     static std::shared_ptr<Audio> createWithBackend(Engine& engine, std::unique_ptr<AudioBackend> backend);
 
