@@ -204,17 +204,27 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
 }
 
 std::string encode(const BestRide& ride, std::string& error) {
-    std::string poses = packPoses(ride.frames, error);
-    if (!error.empty()) return {};
-    Json block = {{"format", kPosesFormat},
-                  {"frames", ride.frames.size()},
-                  {"bytes", poses.size()},
-                  {"crc32", vt::gzip::crc32(poses)},
-                  {"data", toBase64(vt::gzip::compress(poses, 6))}};
-    Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
-              {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
-              {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
-    std::string text = h.dump() + "\n";
+    // Each stage's buffer goes as soon as the next is made: the write runs beside the ride's
+    // own recording, and its peak is the process's.
+    Json block;
+    {
+        std::string poses = packPoses(ride.frames, error);
+        if (!error.empty()) return {};
+        block = {{"format", kPosesFormat},
+                 {"frames", ride.frames.size()},
+                 {"bytes", poses.size()},
+                 {"crc32", vt::gzip::crc32(poses)}};
+        std::string packed = vt::gzip::compress(poses, 6);
+        std::string().swap(poses);
+        block["data"] = toBase64(packed);
+    }
+    std::string text;
+    {
+        Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
+                  {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
+                  {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
+        text = h.dump() + "\n";
+    }
     for (const RideFrame& f : ride.frames) {
         Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
         text += j.dump();

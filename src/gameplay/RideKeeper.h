@@ -22,6 +22,7 @@
 // stored inputs, and a headless `--replay` of the file reproduces them bit for bit (tested).
 #include <array>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -68,7 +69,7 @@ public:
     const std::vector<Split>& splits() const { return splits_; }
     bool ghostShown() const { return !ghostParts_.empty(); }
     // This attempt as recorded so far (every frame until the finish): what a rewind replays.
-    const BestRide& recording() const { return ride_; }
+    const BestRide& recording() const { return *ride_; }
     // Where the ghost's parts are drawn now (empty without a ghost, or once its ride ended).
     std::vector<RidePose> ghostPose() const;
     nlohmann::json report() const;
@@ -91,7 +92,8 @@ private:
     bool sawStart_ = false;   // the scene open at the first frame was looked at
     bool active_ = false;     // an attempt at a level is being recorded
     bool loadedNow_ = false;  // the scene loaded this frame: its first frame is the next one
-    BestRide ride_;
+    // This attempt's recording; shared with the writer of a new best (read only after the finish).
+    std::shared_ptr<BestRide> ride_ = std::make_shared<BestRide>();
     std::optional<BestRide> best_;
     double goTime_ = -1;                // scaled time when the attempt began
     std::size_t frame_ = 0;             // frames of this attempt so far

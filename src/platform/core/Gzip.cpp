@@ -21,15 +21,24 @@ std::string compress(std::string_view data, int level) {
     if (data.size() >= UINT_MAX / 2) return {};  // far beyond any file of ours
     z_stream z{};
     if (deflateInit2(&z, std::clamp(level, 1, 9), Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    // The output grows as it fills instead of taking deflateBound's worst case up front (as
+    // large as the input, and all of it touched): what we pack shrinks to a third or less.
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
     std::string out;
-    out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+    out.resize(std::min<std::size_t>(bound, std::max<std::size_t>(data.size() / 4, 4096)));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    // With deflateBound's room one call finishes the stream.
-    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.total_out == out.size()) out.resize(std::min<std::size_t>(bound, out.size() + out.size() / 2 + 4096));
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        status = deflate(&z, Z_FINISH);
+        if (status == Z_BUF_ERROR && z.avail_out == 0 && out.size() < bound) status = Z_OK;  // room ran out
+    }
+    const bool ok = status == Z_STREAM_END;
     out.resize(ok ? z.total_out : 0);
+    out.shrink_to_fit();
     deflateEnd(&z);
     return out;
 }
