@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "gameplay/RidePoses.h"
 #include "platform/core/FileRead.h"
@@ -203,6 +204,24 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
     return r;
 }
 
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Two frames whose lines come out the same: compared bit for bit (0.0 and -0.0 write apart),
+// and only without touches or pads, whose numbers are not compared here.
+bool writesAlike(const RideFrame& a, const RideFrame& b) {
+    const vt::InputFrame &x = a.input, &y = b.input;
+    return sameBits(a.dt, b.dt) && x.held == y.held && x.down == y.down && x.up == y.up && x.touches.empty() &&
+           y.touches.empty() && x.pads.empty() && y.pads.empty() && sameBits(x.acceleration, y.acceleration) &&
+           sameBits(x.screenSize, y.screenSize) && x.orientation == y.orientation;
+}
+
+}  // namespace
+
 std::string encode(const BestRide& ride, std::string& error) {
     // Each stage's buffer goes as soon as the next is made: the write runs beside the ride's
     // own recording, and its peak is the process's.
@@ -214,7 +233,9 @@ std::string encode(const BestRide& ride, std::string& error) {
                  {"frames", ride.frames.size()},
                  {"bytes", poses.size()},
                  {"crc32", vt::gzip::crc32(poses)}};
-        std::string packed = vt::gzip::compress(poses, 6);
+        // The fastest level: a third of the time of the default for some 8 % more bytes, and
+        // the write at a finish is what a headless run waits for before it can end.
+        std::string packed = vt::gzip::compress(poses, 1);
         std::string().swap(poses);
         block["data"] = toBase64(packed);
     }
@@ -225,10 +246,17 @@ std::string encode(const BestRide& ride, std::string& error) {
                   {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
         text = h.dump() + "\n";
     }
+    // Held input makes the same line for seconds on end: it is written out once and copied.
+    std::string line;
+    const RideFrame* last = nullptr;
     for (const RideFrame& f : ride.frames) {
-        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
-        text += j.dump();
-        text += '\n';
+        if (!last || !writesAlike(f, *last)) {
+            Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
+            line = j.dump();
+            line += '\n';
+            last = &f;
+        }
+        text += line;
     }
     // The frame lines repeat themselves and the packed poses are base64: both shrink well.
     return vt::gzip::compress(text, 6);

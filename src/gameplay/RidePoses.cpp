@@ -149,16 +149,18 @@ std::string packPoses(const std::vector<RideFrame>& frames, std::string& error) 
                 t[i] = v - g.next();
                 g.push(v);
             }
-            auto cost = [&](const Track* ref) {
+            // A candidate's sum stops once it reaches the best so far: it could only lose (the
+            // first of equal ones is kept), and most parts are beaten early.
+            auto cost = [&](const Track* ref, std::uint64_t bound) {
                 std::uint64_t sum = 0;
-                for (std::size_t i = 2; i < n; i += 4)
+                for (std::size_t i = 2; i < n && sum < bound; i += 4)
                     sum += static_cast<std::uint64_t>(std::abs(t[i] - (ref ? (*ref)[i] : 0)));
                 return sum;
             };
             std::size_t ref = 0;  // how many parts back; 0 for none
-            std::uint64_t best = cost(nullptr);
+            std::uint64_t best = cost(nullptr, UINT64_MAX);
             for (std::size_t q = 0; q < p && best > 0; ++q)
-                if (const std::uint64_t k = cost(&tracks[q]); k < best) {
+                if (const std::uint64_t k = cost(&tracks[q], best); k < best) {
                     best = k;
                     ref = p - q;
                 }
