@@ -138,14 +138,21 @@ std::string packPoses(const std::vector<RideFrame>& frames, std::string& error) 
     // difference from the same component of an earlier part (present wherever this one is: parts
     // count from the first), the one that leaves the smallest differences on every fourth frame.
     std::vector<Track> tracks(parts);
-    for (int c = 0; c < kComponents; ++c)
+    for (int c = 0; c < kComponents; ++c) {
+        // This component's grid values of every part, in one pass over the frames (each frame's
+        // poses are an allocation of their own: part by part, the pass would hop between them).
+        const double step = stepOf(c);
+        for (Track& t : tracks) t.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::vector<RidePose>& pose = frames[i].pose;
+            for (std::size_t p = 0; p < pose.size(); ++p) tracks[p][i] = toGrid(component(pose[p], c), step);
+        }
         for (std::size_t p = 0; p < parts; ++p) {
             Track& t = tracks[p];
-            t.assign(n, 0);
             Guess g;
             for (std::size_t i = 0; i < n; ++i) {
                 if (p >= frames[i].pose.size()) continue;
-                const std::int64_t v = toGrid(component(frames[i].pose[p], c), stepOf(c));
+                const std::int64_t v = t[i];
                 t[i] = v - g.next();
                 g.push(v);
             }
@@ -169,6 +176,7 @@ std::string packPoses(const std::vector<RideFrame>& frames, std::string& error) 
             for (std::size_t i = 0; i < n; ++i)
                 if (p < frames[i].pose.size()) putVarint(out, zigzag(t[i] - (r ? (*r)[i] : 0)));
         }
+    }
     return out;
 }
 
