@@ -59,15 +59,17 @@ std::optional<std::array<long long, 5>> stampOf(const std::string& file) {
 
 }  // namespace
 
-std::optional<BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
-    // Every restart begins an attempt: the same file is read once, not at each of them.
+std::shared_ptr<const BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
+    // Every restart begins an attempt: the same file is read once, not at each of them, and the
+    // attempt shares what was read (a minute's poses are some 3 MB) instead of copying it.
     const auto stamp = stampOf(file);
     if (stamp && cache_.file == file && cache_.stamp == *stamp) {
         error = cache_.error;
         return cache_.ride;
     }
-    auto ride = bestride::read(file, error);
-    cache_ = {};
+    cache_ = {};  // the old file's ride goes before the new one is read
+    std::shared_ptr<const BestRide> ride;
+    if (auto read = bestride::read(file, error)) ride = std::make_shared<const BestRide>(std::move(*read));
     if (stamp && stamp == stampOf(file)) cache_ = {file, *stamp, ride, error};
     return ride;
 }
