@@ -161,6 +161,7 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
     bool packed = false;
     long long lineNo = 0;
     std::size_t pos = 0;
+    std::string_view lastFrameLine;  // the text of the frame read last
     while (pos < bytes.size()) {
         std::size_t end = bytes.find('\n', pos);
         if (end == std::string_view::npos) end = bytes.size();
@@ -168,6 +169,11 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         pos = end + 1;
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        // Held input repeats a frame line: the same text reads as the same frame.
+        if (!r.frames.empty() && line == lastFrameLine && r.frames.size() < kMaxFrames) {
+            r.frames.push_back(r.frames.back());
+            continue;
+        }
         std::string why;
         auto j = vt::parseJsonText(line, why);
         std::optional<std::string> err;
@@ -185,7 +191,10 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         } else {
             RideFrame f;
             err = readFrame(*j, f, packed);
-            if (!err) r.frames.push_back(std::move(f));
+            if (!err) {
+                r.frames.push_back(std::move(f));
+                lastFrameLine = line;
+            }
         }
         if (err) {
             error = where + "line " + std::to_string(lineNo) + ": " + *err;
@@ -196,6 +205,8 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         error = where + "no frames";
         return std::nullopt;
     }
+    // The text goes before the poses are unpacked (the block's data lives in the header's tree).
+    std::string().swap(unpacked);
     if (packed)
         if (auto e = unpack(block, r.frames)) {
             error = where + *e;

@@ -60,6 +60,14 @@ std::optional<std::string> decompress(std::string_view data, std::size_t maxByte
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
     std::string out;
+    // One member ends with its unpacked size (modulo 4 GB): room for that much is made at once
+    // when it is plausible (deflate's best is about 1000 to 1; ours some 3 to 20), so the text is
+    // not copied over and over as it grows, nor kept with twice the room it needs.
+    if (data.size() >= 18) {
+        const auto* end = reinterpret_cast<const unsigned char*>(data.data() + data.size());
+        const std::size_t size = end[-4] | end[-3] << 8 | end[-2] << 16 | static_cast<std::size_t>(end[-1]) << 24;
+        if (size <= maxBytes && size / 64 <= data.size()) out.reserve(size);
+    }
     int rc = Z_OK;
     char buf[1 << 16];
     while (rc == Z_OK) {
