@@ -59,7 +59,7 @@ std::optional<std::array<long long, 5>> stampOf(const std::string& file) {
 
 }  // namespace
 
-std::shared_ptr<const BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
+std::shared_ptr<const RideKeeper::KeptRide> RideKeeper::readBest(const std::string& file, std::string& error) {
     // Every restart begins an attempt: the same file is read once, not at each of them, and the
     // attempt shares what was read (a minute's poses are some 3 MB) instead of copying it.
     const auto stamp = stampOf(file);
@@ -68,8 +68,17 @@ std::shared_ptr<const BestRide> RideKeeper::readBest(const std::string& file, st
         return cache_.ride;
     }
     cache_ = {};  // the old file's ride goes before the new one is read
-    std::shared_ptr<const BestRide> ride;
-    if (auto read = bestride::read(file, error)) ride = std::make_shared<const BestRide>(std::move(*read));
+    std::shared_ptr<const KeptRide> ride;
+    if (auto read = bestride::read(file, error)) {
+        // The ghost needs the poses and the times, not the frame times and inputs.
+        auto kept = std::make_shared<KeptRide>();
+        kept->bike = read->bike;
+        kept->time = read->time;
+        kept->splits = std::move(read->splits);
+        kept->poses.reserve(read->frames.size());
+        for (RideFrame& f : read->frames) kept->poses.push_back(std::move(f.pose));
+        ride = std::move(kept);
+    }
     if (stamp && stamp == stampOf(file)) cache_ = {file, *stamp, ride, error};
     return ride;
 }
@@ -296,7 +305,7 @@ void RideKeeper::finish(double now) {
 void RideKeeper::buildGhost() {
     std::vector<vt::MeshRenderer*> parts = drawnParts();
     if (parts.empty()) return;
-    if (best_->frames.empty() || best_->frames.front().pose.size() != parts.size()) {
+    if (best_->poses.empty() || best_->poses.front().size() != parts.size()) {
         // A ride recorded with another build of the bike: its poses fit no part list here.
         engine_.log().write("RIDE: the best ride's parts do not match this bike; no ghost");
         ghostWanted_ = false;
@@ -329,12 +338,12 @@ void RideKeeper::moveGhost() {
     std::size_t frame = frame_ - 1;
     // Past the end of the best ride, or a frame whose parts are not the bike's: files kept before
     // a carried-off bike recorded its own parts list the vehicle's and the level's there.
-    if (frame >= best_->frames.size() || best_->frames[frame].pose.size() != ghostParts_.size()) {
+    if (frame >= best_->poses.size() || best_->poses[frame].size() != ghostParts_.size()) {
         for (auto& p : ghostParts_)
             if (vt::GameObject* o = p.get()) o->setActive(false);
         return;
     }
-    const std::vector<RidePose>& pose = best_->frames[frame].pose;
+    const std::vector<RidePose>& pose = best_->poses[frame];
     for (std::size_t i = 0; i < ghostParts_.size(); ++i)
         if (vt::GameObject* o = ghostParts_[i].get()) {
             if (!o->activeSelf()) o->setActive(true);

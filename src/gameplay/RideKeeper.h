@@ -86,7 +86,14 @@ private:
     std::vector<vt::MeshRenderer*> drawnParts() const;
     std::string dataDir() const;
     void collectWrite(bool wait);
-    std::shared_ptr<const BestRide> readBest(const std::string& file, std::string& error);
+    // What the ghost and the splits use of a kept best ride.
+    struct KeptRide {
+        int bike = 0;
+        double time = 0;
+        std::vector<double> splits;
+        std::vector<std::vector<RidePose>> poses;  // per frame
+    };
+    std::shared_ptr<const KeptRide> readBest(const std::string& file, std::string& error);
 
     vt::Engine& engine_;
     bool sawStart_ = false;   // the scene open at the first frame was looked at
@@ -94,7 +101,7 @@ private:
     bool loadedNow_ = false;  // the scene loaded this frame: its first frame is the next one
     // This attempt's recording; shared with the writer of a new best (read only after the finish).
     std::shared_ptr<BestRide> ride_ = std::make_shared<BestRide>();
-    std::shared_ptr<const BestRide> best_;  // the kept best ride, shared with cache_
+    std::shared_ptr<const KeptRide> best_;  // the kept best ride, shared with cache_
     double goTime_ = -1;                    // scaled time when the attempt began
     std::size_t frame_ = 0;                 // frames of this attempt so far
     std::optional<vt::Vec3> lastPost_;      // the signal post passed last
@@ -115,7 +122,7 @@ private:
     struct ReadCache {
         std::string file;
         std::array<long long, 5> stamp{};  // device, inode, size, modification time
-        std::shared_ptr<const BestRide> ride;
+        std::shared_ptr<const KeptRide> ride;
         std::string error;
     } cache_;  // the best ride file as last read, while it stays the same file
 };
