@@ -208,7 +208,11 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
     if (bytes.size() < poses * kComponents) return "cut short: " + std::to_string(poses) + " poses in fewer bytes";
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i].pose.assign(counts[i], RidePose{});
     std::vector<Track> diffs(parts);  // one component's at a time
-    for (int c = 0; c < kComponents; ++c)
+    // The component's values part by part, then into the frames in one pass over them (each
+    // frame's poses are an allocation of their own: part by part, the writes would hop).
+    std::vector<std::vector<float>> values(parts, std::vector<float>(n));
+    for (int c = 0; c < kComponents; ++c) {
+        const double step = stepOf(c);
         for (std::size_t p = 0; p < parts; ++p) {
             std::uint64_t ref = 0;
             if (!in.varint(ref)) return "cut short in part " + std::to_string(p + 1);
@@ -217,8 +221,9 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
             t.assign(n, 0);
             const Track* r = ref ? &diffs[p - ref] : nullptr;
             Guess g;
+            std::vector<float>& out = values[p];
             for (std::size_t i = 0; i < n; ++i) {
-                if (p >= frames[i].pose.size()) continue;
+                if (p >= counts[i]) continue;
                 std::uint64_t z = 0;
                 if (!in.varint(z)) return "cut short in part " + std::to_string(p + 1);
                 // Unsigned sums: a damaged number wraps instead of overflowing, then fails the range.
@@ -230,9 +235,14 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
                     return "part " + std::to_string(p + 1) + ": a value off the grid";
                 t[i] = d;
                 g.push(v);
-                setComponent(frames[i].pose[p], c, static_cast<float>(static_cast<double>(v) * stepOf(c)));
+                out[i] = static_cast<float>(static_cast<double>(v) * step);
             }
         }
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<RidePose>& pose = frames[i].pose;
+            for (std::size_t p = 0; p < pose.size(); ++p) setComponent(pose[p], c, values[p][i]);
+        }
+    }
     if (!in.atEnd()) return std::string("bytes left over after the last pose");
     return {};
 }
