@@ -393,8 +393,10 @@ levels = {"name": "LevelsToEnable", "children": [
     {"name": "Level %d" % (i + 1), "active": False, "components": [{"type": "LevelContent", "file": f}]}
     for i, f in enumerate(level_files())]}
 
+# Placeholders: only the chosen bike's rig is built (BikeContent), at the top of the scene.
 bikes = {"name": "BikesToEnable", "children": [
-    {"template": "templates/bike%d.json" % i, "name": "Bike %d" % i, "active": False, "position": [0, 0, 0]}
+    {"name": "Bike %d" % i, "active": False, "components": [{"type": "BikeContent", "bike": {
+        "template": "templates/bike%d.json" % i, "name": "Bike %d" % i, "position": [0, 0, 0]}}]}
     for i in range(7)]}
 
 scripts = {"name": SCRIPTS, "tag": "scripts", "components": [
