@@ -115,6 +115,7 @@ void PracticeRide::sceneLoaded() {
     pending_ = {};
     scrubbing_ = false;
     scrubParts_.clear();
+    releaseSound();
     if (watching_) endWatch();
     beginAttempt(engine_.time().clock(), engine_.random());
     showHud();
@@ -173,6 +174,7 @@ void PracticeRide::beginScrub() {
     if (vt::GameObject* cam = engine_.world().findWithTag("MainCamera")) cameraAt_ = cam->transform().position();
     // The game stands still while the player looks for the moment to go on from.
     engine_.setSuspended(true);
+    holdSound();
     // The panels would hide the view; the world they belong to is rebuilt at the release anyway.
     setActive(engine_.world().find("Panels"), false);
     stepBack();
@@ -257,10 +259,27 @@ std::vector<PracticeRide::Recorded> PracticeRide::recordedFrames(std::size_t cou
     return out;
 }
 
+void PracticeRide::holdSound() {
+    // Standing still, the world is silent too: no engine droning on at its last pitch, no crash
+    // running out. The rewound ride takes its sounds up where it has them.
+    auto* audio = engine_.service<vt::Audio>();
+    if (!audio || soundHeld_) return;
+    soundHeld_ = true;
+    soundWasPaused_ = audio->paused();
+    audio->setPaused(true);
+}
+
+void PracticeRide::releaseSound() {
+    if (!soundHeld_) return;
+    soundHeld_ = false;
+    if (auto* audio = engine_.service<vt::Audio>()) audio->setPaused(soundWasPaused_);
+}
+
 bool PracticeRide::restartAttempt() {
     scrubbing_ = false;
     scrubParts_.clear();
     engine_.setSuspended(false);
+    releaseSound();
     start_.statics.restore();
     engine_.time().setClock(start_.clock);
     engine_.random() = start_.random;

@@ -4,7 +4,7 @@
 // PRACTICE (Practice::on: the level selection's PRACTICE switch, or `--practice --level N`).
 //   R, the pad's back or Y button, or the HUD's REWIND button takes the ride back 3 s; held, it
 //   goes back another 3 s every 0.5 s, down to the start. While it is held the game stands still
-//   (suspended) and a copy of the bike shows where the ride will go on from, over a trail of the
+//   (suspended, all audio paused) and a copy of the bike shows where the ride will go on from, over a trail of the
 //   ride so far, with the time there. On release the level restarts in this process and the
 //   attempt's recorded inputs (RideKeeper's recording) are replayed up to that frame as replayed
 //   frames (simulation only: nothing drawn or heard, Engine.h), then the player rides on. A long
@@ -129,6 +129,8 @@ private:
     void beginScrub();
     void stepBack();
     void endScrub();
+    void holdSound();
+    void releaseSound();
     void showScrub();
     void hideLiveBike();
     void buildScrubView();
@@ -152,6 +154,8 @@ private:
     bool buttonHeld_ = false;
     bool buttonPressed_ = false;  // pressed since the last frame
     bool scrubbing_ = false;
+    bool soundHeld_ = false;       // all audio paused for the scrub
+    bool soundWasPaused_ = false;  // as it was before
     std::size_t scrubFrom_ = 0;
     std::size_t scrubTo_ = 0;
     double heldFor_ = 0;

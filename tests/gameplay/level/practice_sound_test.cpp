@@ -158,6 +158,44 @@ TEST(PracticeSound, ARewindAcrossAStarAndACrashHearsOnlyWhatStillSounds) {
     }
 }
 
+// While the rewind key is held the game stands still and so does its sound: every voice holds
+// where it is (nothing reaches the player's ears from a world that does not move), and after the
+// rewind the sound is the rewound ride's, paused again only if the player had it paused.
+TEST(PracticeSound, HoldingRewindHoldsTheSoundAndLettingGoGivesItBack) {
+    for (bool pausedBefore : {false, true}) {
+        SCOPED_TRACE(pausedBefore ? "audio paused before" : "audio playing before");
+        PracticeOn on;
+        LevelScene s;
+        ASSERT_EQ(s.load({1, 0, 3}, "sound_level.json"), "");
+        Audio& audio = *s.ctx.engine().service<Audio>();
+        PracticeRide& practice = *s.ctx.engine().service<PracticeRide>();
+        s.holdThrottle(true);
+        s.ctx.runFrames(240);
+        audio.setPaused(pausedBefore);
+        s.ctx.runFrames(1);
+        practice.setButtonHeld(true);
+        s.ctx.runFrames(1);
+        ASSERT_TRUE(practice.scrubbing());
+        EXPECT_TRUE(audio.paused());
+        const std::string still = simulated(audio);
+        s.ctx.runFrames(45);
+        EXPECT_EQ(simulated(audio), still) << "no voice went on while the rewind was held";
+        practice.setButtonHeld(false);
+        s.ctx.runFrames(2);
+        for (int i = 0; i < 10 && practice.rewinding(); ++i) s.ctx.runFrames(1);
+        ASSERT_FALSE(practice.scrubbing());
+        ASSERT_FALSE(practice.rewinding());
+        EXPECT_EQ(practice.rewinds(), 1);
+        EXPECT_EQ(audio.paused(), pausedBefore) << "the pause is the player's again";
+        const std::string after = simulated(audio);
+        s.ctx.runFrames(10);
+        if (pausedBefore)
+            EXPECT_EQ(simulated(audio), after);
+        else
+            EXPECT_NE(simulated(audio), after) << "the rewound ride sounds on";
+    }
+}
+
 // A finished ride watched from the complete panel sounds as it did: the same clips at the same
 // frames, from their starts, while the engine and the music go on in the voices already sounding.
 // Skipped with the back key, the rest of the ride is not heard; at its panel the player hears what
