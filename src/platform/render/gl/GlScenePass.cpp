@@ -322,21 +322,32 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
             gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
             gl::Clear(GL_DEPTH_BUFFER_BIT);
             drawCasters(0, firstMoving, stats);
-            mapIsStill_ = false;
+            changed_ = {0, 0, shadowSize_, shadowSize_};
         }
-        // Start from the still casters' depth (a plain copy), then add what moves. Where nothing
-        // moves now or moved last frame, the map is already that.
-        const bool moves = firstMoving < refs_.size();
-        if (!mapIsStill_ || moves) {
-            if (!mapIsStill_) {
-                gl::BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-                gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-                gl::BlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
-                                    GL_NEAREST);
-            }
+        // The map is the still casters' depth plus what moves: copy the still depth back where
+        // last frame's moving casters were (a plain copy on software GL), then draw this frame's.
+        if (!changed_.empty()) {
+            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            const TexelRect& c = changed_;
+            gl::BlitFramebuffer(c.x0, c.y0, c.x1, c.y1, c.x0, c.y0, c.x1, c.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        changed_ = {};
+        if (firstMoving < refs_.size()) {
             gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
             drawCasters(firstMoving, refs_.size(), stats);
-            mapIsStill_ = !moves;
+            // Where they drew: their spheres in the map, with a texel to spare.
+            for (std::size_t i = firstMoving; i < refs_.size(); ++i) {
+                const RenderItem& it = *refs_[i].item;
+                const Vec3 p = out.matrix.transformPoint(it.center);
+                const float half = static_cast<float>(shadowSize_) * 0.5f, r = it.radius / texel + 2;
+                const TexelRect e{static_cast<int>(std::floor((p.x + 1) * half - r)),
+                                  static_cast<int>(std::floor((p.y + 1) * half - r)),
+                                  static_cast<int>(std::ceil((p.x + 1) * half + r)),
+                                  static_cast<int>(std::ceil((p.y + 1) * half + r))};
+                changed_ = changed_.empty() ? e : changed_.merged(e);
+            }
+            changed_ = changed_.clamped(shadowSize_);
         }
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

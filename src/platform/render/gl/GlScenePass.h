@@ -1,6 +1,7 @@
 #pragma once
 // Draws the meshes of a view: the sun's shadow map, then opaque surfaces batched by mesh,
 // submesh and texture into instanced draws, then see-through surfaces back to front.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,7 +105,17 @@ private:
     std::vector<Caster> kept_;                         // what the still map holds, by renderer
     std::vector<int> stillRole_;                       // per caster: 0 kept, 1 drawn each frame
     Mat4 shadowMatrix_;
-    bool mapIsStill_ = false;  // the shadow map equals the still map now
+    // Texels of the shadow map that differ from the still map (where moving casters drew).
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        TexelRect merged(const TexelRect& o) const {
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+        TexelRect clamped(int size) const {
+            return {std::clamp(x0, 0, size), std::clamp(y0, 0, size), std::clamp(x1, 0, size), std::clamp(y1, 0, size)};
+        }
+    } changed_;
     struct Run {
         std::size_t first, end;
         float nearest;

@@ -1,6 +1,6 @@
 // The shadow map keeps the depth of casters that stand still and draws only what moves each
-// frame: a kept caster that moves, goes away or comes back, and one that appears must all show
-// their shadows where they are now, never where they were when the map was kept.
+// frame: a kept caster that moves, goes away or comes back, one that appears and one that moves
+// every frame must all show their shadows where they are now, never where they were before.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,6 +69,15 @@ TEST(GlShadowKeep, ShadowsAreWhereTheCastersAreNowAfterTheirDepthWasKept) {
         {"a kept caster goes away", [&] { still->setActive(false); }, 1, 3, 0, -3, 0},
         {"it comes back", [&] { still->setActive(true); }, 1, -3, 0, 0, 0},
         {"a caster appears after the map was kept", [&] { late->setActive(true); }, 1, 0, 2, 0, 0},
+        {"a caster moving every frame leaves no trail",
+         [&] {
+             for (int i = 1; i < 8; ++i) {
+                 late->transform().setPosition({-0.5f * static_cast<float>(i), 2, 2});
+                 s->frames(1);
+             }
+             late->transform().setPosition({-4, 2, 2});
+         },
+         1, -4, 2, 0, 2},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
