@@ -254,6 +254,8 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
             last->signature == cast.signature && sameMatrix(last->model, cast.model) && subs <= 16)
             cast.stillFrames = std::min(last->stillFrames + 1, 1 << 20);
         casters_.push_back(cast);
+        // Depth draws use neither a depth nor a texture: `depth` carries the caster's index
+        // here, and `texture` below whether it is drawn each frame.
         for (std::size_t k = firstRef; k < refs_.size(); ++k) refs_[k].depth = static_cast<float>(casters_.size() - 1);
     }
     // Last frame's casters, by renderer, for the next frame's matching.
