@@ -83,9 +83,10 @@ namespace vt::gl {
     X(PFNGLFINISHPROC, Finish)
 
 // Entry points the backend can do without (program binaries of GL 4.1 / GLES 3.0, reading a
-// texture back, which GLES lacks): null where absent.
+// texture back, which GLES lacks, copying between framebuffers): null where absent.
 #define VT_GL_OPTIONAL_FUNCTIONS(X)                \
     X(PFNGLGETTEXIMAGEPROC, GetTexImage)           \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)   \
     X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
     X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
     X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)

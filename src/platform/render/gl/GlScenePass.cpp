@@ -16,6 +16,9 @@ bool sameRun(const auto& a, const auto& b) {
     return a.meshId == b.meshId && a.submesh == b.submesh && a.texture == b.texture && a.flags == b.flags;
 }
 
+// Frames a caster keeps its matrix before the still map keeps it (a second: a prop come to rest).
+constexpr int kStillFrames = 60;
+
 bool litMaterial(const Material* m) { return !m || (m->shader != "unlit" && m->shader != "sky"); }
 
 // Does anything the view draws take the sun's shadow? A view of unlit things only (the progress
@@ -51,9 +54,12 @@ bool sphereInShadowBox(const Mat4& m, Vec3 c, float r) {
 GlScenePass::~GlScenePass() {
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+    if (stillFbo_) gl::DeleteFramebuffers(1, &stillFbo_);
+    if (stillTex_) gl::DeleteTextures(1, &stillTex_);
 }
 
-bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources& resources, std::string& error) {
+bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources& resources, std::string& error,
+                       bool keepStill) {
     const bool softShadows = !software;
     resources_ = &resources;
     for (int v = 0; v < 8; ++v) {
@@ -92,6 +98,30 @@ bool GlScenePass::init(bool gles, int shadowMapSize, bool software, GlResources&
         // Shadows are a nicety: go on without them.
         gl::DeleteFramebuffers(1, &shadowFbo_);
         shadowFbo_ = 0;
+        return true;
+    }
+    // The still casters' map, copied into the shadow map each frame (a plain copy on software
+    // GL); without it every caster is drawn every frame.
+    if (keepStill && gl::BlitFramebuffer) {
+        gl::GenTextures(1, &stillTex_);
+        gl::BindTexture(GL_TEXTURE_2D, stillTex_);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                       GL_UNSIGNED_SHORT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::GenFramebuffers(1, &stillFbo_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillTex_, 0);
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            gl::DeleteFramebuffers(1, &stillFbo_);
+            gl::DeleteTextures(1, &stillTex_);
+            stillFbo_ = stillTex_ = 0;
+        }
     }
     return true;
 }
@@ -108,6 +138,32 @@ void GlScenePass::bindInstances(GlStreamBuffer& buffer, std::size_t first) {
     gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(base + offsetof(Instance, emission)));
 }
+
+bool GlScenePass::placeShadowBox(Vec3 lo, Vec3 hi, float side) {
+    const float behind = 80;  // casters between the sun and the region
+    Box& b = box_;
+    if (b.valid && b.side == side && lo.x >= b.x0 && hi.x <= b.x0 + b.mapSide && lo.y >= b.y0 &&
+        hi.y <= b.y0 + b.mapSide && -hi.z - behind >= b.zNear && -lo.z + 1 <= b.zFar)
+        return false;
+    // A margin of an eighth of the part on every side: the camera travels that far before the
+    // still casters are drawn again.
+    const float margin = side / 8;
+    b.valid = true;
+    b.side = side;
+    b.mapSide = side + 2 * margin;
+    const float texel = b.mapSide / static_cast<float>(shadowSize_);
+    // Corner in whole texels, so that shadow edges hold still from one box to the next.
+    b.x0 = std::floor(((lo.x + hi.x) * 0.5f - b.mapSide * 0.5f) / texel) * texel;
+    b.y0 = std::floor(((lo.y + hi.y) * 0.5f - b.mapSide * 0.5f) / texel) * texel;
+    // The light looks down -z: depth runs from -hi.z (nearest) to -lo.z.
+    b.zNear = -hi.z - behind - margin;
+    b.zFar = -lo.z + 1 + margin;
+    return true;
+}
+
+namespace {
+bool sameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+}  // namespace
 
 void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view, ShadowSetup& out, RenderStats& stats) {
     out = {};
@@ -129,8 +185,7 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     for (auto& p : corners) c += p;
     c = c / 8.0f;
 
-    // A square box around the frustum part, seen from the sun. Its size moves in whole steps
-    // and its corner in whole texels, so shadow edges hold still while the camera travels.
+    // A square box around the frustum part, seen from the sun. Its size moves in whole steps.
     Vec3 L = frame.light.sunDirection.normalized();
     Vec3 up = std::fabs(L.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Mat4 lightView = Mat4::lookAt({0, 0, 0}, L, up);
@@ -141,14 +196,22 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
         hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
     }
     const float step = 2.0f;
-    float side = std::ceil(std::max({hi.x - lo.x, hi.y - lo.y, step}) / step) * step;
-    float texel = side / static_cast<float>(shadowSize_);
-    float x0 = std::floor(((lo.x + hi.x) * 0.5f - side * 0.5f) / texel) * texel;
-    float y0 = std::floor(((lo.y + hi.y) * 0.5f - side * 0.5f) / texel) * texel;
-    const float behind = 80;  // casters between the sun and the region
-    // The light looks down -z: depth runs from -hi.z (nearest) to -lo.z.
-    Mat4 proj = Mat4::ortho(x0, x0 + side, y0, y0 + side, -hi.z - behind, -lo.z + 1);
-    out.matrix = proj * lightView;
+    const float side = std::ceil(std::max({hi.x - lo.x, hi.y - lo.y, step}) / step) * step;
+    // The map's box is larger than the part and stays put while the part moves inside it; it
+    // is placed anew (and everything drawn again) when the part leaves it or the sun turns.
+    if (box_.valid && !(box_.light == L)) box_.valid = false;
+    bool redraw = placeShadowBox(lo, hi, side);
+    box_.light = L;
+    const Box& b = box_;
+    const float texel = b.mapSide / static_cast<float>(shadowSize_);
+    out.matrix = Mat4::ortho(b.x0, b.x0 + b.mapSide, b.y0, b.y0 + b.mapSide, b.zNear, b.zFar) * lightView;
+    shadowMatrix_ = out.matrix;
+    // The part itself, which moves with the camera as before: its sides are where shadows fade.
+    const float px0 = (lo.x + hi.x - side) * 0.5f, py0 = (lo.y + hi.y - side) * 0.5f;
+    out.boxMatrix = Mat4::ortho(px0, px0 + side, py0, py0 + side, b.zNear, b.zFar) * lightView;
+    out.fade[0] = out.fade[1] = b.mapSide / side;
+    out.fade[2] = ((b.x0 + b.mapSide * 0.5f) - (px0 + side * 0.5f)) / (side * 0.5f);
+    out.fade[3] = ((b.y0 + b.mapSide * 0.5f) - (py0 + side * 0.5f)) / (side * 0.5f);
     out.enabled = true;
     out.depthTexture = shadowTex_;
     out.texelUv = 1.0f / static_cast<float>(shadowSize_);
@@ -156,78 +219,177 @@ void GlScenePass::renderShadows(const RenderFrame& frame, const ViewSetup& view,
     out.center = c;
     out.radius = side * 0.5f;
 
-    // Casters: every opaque, shadow-casting item inside the light's box, batched by mesh only.
+    // Casters: every opaque, shadow-casting item inside the map's box, batched by mesh only.
+    // Each is still (it kept its matrix for a while) or moving.
     refs_.clear();
     instances_.clear();
+    casters_.clear();
+    // Stillness is followed for casters outside the box too, so that those it takes in when
+    // it moves are kept at once.
     for (const RenderItem& it : frame.items) {
-        if (!it.castShadows || !sphereInFrustum(out.matrix, it.center, it.radius)) continue;
-        if (it.radius < texel * 1.5f) continue;  // smaller than the shadow map can show
+        if (!it.castShadows) continue;
+        const bool inBox = sphereInFrustum(out.matrix, it.center, it.radius) && it.radius >= texel * 1.5f;
         const MeshRenderer& r0 = *it.renderer;
         GlMesh* gm = resources_->mesh(r0.mesh);
         if (!gm) continue;
         const int subs = static_cast<int>(gm->submeshes.size());
         const int mats = std::max(1, r0.materialCount());
         const int slots = std::max(subs, mats);
+        const std::size_t firstRef = refs_.size();
+        std::uint32_t signature = 0;
         for (int k = 0; k < slots && k < subs; ++k) {
             const Material* m = r0.sharedMaterial(std::min(k, mats - 1)).get();
             if (m && (m->transparent() || m->shader == "sky")) continue;
             const bool twoSided = (m ? m : MaterialLibrary::fallback().get())->doubleSided;
-            refs_.push_back({it.mesh->id(), k, 0, twoSided ? kDoubleSided : 0, 0, &it, m, gm});
+            // Items smaller than two texels of the map are left out: it cannot show them.
+            if (inBox) refs_.push_back({it.mesh->id(), k, 0, twoSided ? kDoubleSided : 0, 0, &it, m, gm});
+            if (k < 16) signature |= (1u << k) | (twoSided ? 1u << (16 + k) : 0u);
         }
+        if (signature == 0) continue;
+        // Matched with last frame's casters by renderer; more than 16 submeshes counts as moving.
+        Caster cast{&r0, it.mesh->id(), signature, it.model, 0, inBox};
+        auto last = std::lower_bound(lastCasters_.begin(), lastCasters_.end(), cast.renderer,
+                                     [](const Caster& a, const MeshRenderer* r) { return a.renderer < r; });
+        if (last != lastCasters_.end() && last->renderer == cast.renderer && last->meshId == cast.meshId &&
+            last->signature == cast.signature && sameMatrix(last->model, cast.model) && subs <= 16)
+            cast.stillFrames = std::min(last->stillFrames + 1, 1 << 20);
+        casters_.push_back(cast);
+        // Depth draws use neither a depth nor a texture: `depth` carries the caster's index
+        // here, and `texture` below whether it is drawn each frame.
+        for (std::size_t k = firstRef; k < refs_.size(); ++k) refs_[k].depth = static_cast<float>(casters_.size() - 1);
     }
-    std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) {
-        if (a.flags != b.flags) return a.flags < b.flags;
-        return a.meshId != b.meshId ? a.meshId < b.meshId : a.submesh < b.submesh;
+    // Last frame's casters, by renderer, for the next frame's matching.
+    sortedCasters_ = casters_;
+    std::sort(sortedCasters_.begin(), sortedCasters_.end(),
+              [](const Caster& x, const Caster& y) { return x.renderer < y.renderer; });
+
+    // Does the still map hold exactly the still casters it was drawn with? A kept caster that
+    // moved, changed or went away spoils it, and so does one that has come to rest since.
+    const bool keeps = stillFbo_ != 0;
+    auto isKept = [&](const Caster& cast) {
+        auto k = std::lower_bound(kept_.begin(), kept_.end(), cast.renderer,
+                                  [](const Caster& x, const MeshRenderer* r) { return x.renderer < r; });
+        return k != kept_.end() && k->renderer == cast.renderer && k->meshId == cast.meshId &&
+               k->signature == cast.signature && sameMatrix(k->model, cast.model);
+    };
+    if (keeps && !redraw) {
+        std::size_t seen = 0;
+        for (const Caster& cast : casters_) {
+            if (!cast.inBox) continue;
+            if (isKept(cast))
+                ++seen;
+            else if (cast.stillFrames >= kStillFrames)
+                redraw = true;
+        }
+        if (seen != kept_.size()) redraw = true;
+    }
+    if (!keeps) redraw = true;
+    if (redraw) {
+        kept_.clear();
+        if (keeps)
+            for (const Caster& cast : sortedCasters_)
+                if (cast.inBox && cast.stillFrames >= kStillFrames) kept_.push_back(cast);
+    }
+    stillRole_.assign(casters_.size(), 0);
+    for (std::size_t i = 0; i < casters_.size(); ++i) stillRole_[i] = keeps && isKept(casters_[i]) ? 0 : 1;
+    lastCasters_.swap(sortedCasters_);
+
+    // Kept casters first, then moving ones; each part by one-sidedness, then mesh.
+    for (DrawRef& d : refs_) d.texture = static_cast<GLuint>(stillRole_[static_cast<std::size_t>(d.depth)]);
+    std::sort(refs_.begin(), refs_.end(), [](const DrawRef& x, const DrawRef& y) {
+        if (x.texture != y.texture) return x.texture < y.texture;
+        if (x.flags != y.flags) return x.flags < y.flags;
+        return x.meshId != y.meshId ? x.meshId < y.meshId : x.submesh < y.submesh;
     });
+    const std::size_t firstMoving = static_cast<std::size_t>(
+        std::find_if(refs_.begin(), refs_.end(), [](const DrawRef& d) { return d.texture != 0; }) - refs_.begin());
     for (const DrawRef& d : refs_) {
         Instance in{};
         std::memcpy(in.model, d.item->model.m, sizeof in.model);
         instances_.push_back(in);
     }
+    if (!instances_.empty()) shadowInstances_.upload(instances_.data(), instances_.size() * sizeof(Instance));
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::Viewport(0, 0, shadowSize_, shadowSize_);
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    if (!instances_.empty()) {
-        shadowInstances_.upload(instances_.data(), instances_.size() * sizeof(Instance));
-        gl::Enable(GL_POLYGON_OFFSET_FILL);
-        gl::PolygonOffset(1.5f, 3.0f);
-        depth_.use();
-        depth_.setMatrix("uViewProj", out.matrix.m);
-        int culling = -1;
-        std::size_t i = 0;
-        while (i < refs_.size()) {
-            std::size_t j = i + 1;
-            while (j < refs_.size() && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh &&
-                   refs_[j].flags == refs_[i].flags)
-                ++j;
-            // A one-sided surface's faces turned from the sun lie behind its near side, which
-            // is what the map keeps: skipping them halves the depth work of closed meshes (the
-            // course's ground above all) for the same map.
-            const int cull = (refs_[i].flags & kDoubleSided) ? 0 : 1;
-            if (cull != culling) {
-                culling = cull;
-                if (cull)
-                    gl::Enable(GL_CULL_FACE);
-                else
-                    gl::Disable(GL_CULL_FACE);
-            }
-            GlMesh* gm = refs_[i].mesh;
-            const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
-            gl::BindVertexArray(gm->vao);
-            bindInstances(shadowInstances_, i);
-            gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
-                                      static_cast<GLsizei>(j - i));
-            stats.drawCalls++;
-            i = j;
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+    if (!keeps) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(0, refs_.size(), stats);
+    } else {
+        if (redraw) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            gl::Clear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(0, firstMoving, stats);
+            changed_ = {0, 0, shadowSize_, shadowSize_};
         }
-        gl::Disable(GL_POLYGON_OFFSET_FILL);
+        // The map is the still casters' depth plus what moves: copy the still depth back where
+        // last frame's moving casters were (a plain copy on software GL), then draw this frame's.
+        if (!changed_.empty()) {
+            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            const TexelRect& c = changed_;
+            gl::BlitFramebuffer(c.x0, c.y0, c.x1, c.y1, c.x0, c.y0, c.x1, c.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        changed_ = {};
+        if (firstMoving < refs_.size()) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            drawCasters(firstMoving, refs_.size(), stats);
+            // Where they drew: their spheres in the map, with a texel to spare.
+            for (std::size_t i = firstMoving; i < refs_.size(); ++i) {
+                const RenderItem& it = *refs_[i].item;
+                const Vec3 p = out.matrix.transformPoint(it.center);
+                const float half = static_cast<float>(shadowSize_) * 0.5f, r = it.radius / texel + 2;
+                const TexelRect e{static_cast<int>(std::floor((p.x + 1) * half - r)),
+                                  static_cast<int>(std::floor((p.y + 1) * half - r)),
+                                  static_cast<int>(std::ceil((p.x + 1) * half + r)),
+                                  static_cast<int>(std::ceil((p.y + 1) * half + r))};
+                changed_ = changed_.empty() ? e : changed_.merged(e);
+            }
+            changed_ = changed_.clamped(shadowSize_);
+        }
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlScenePass::drawCasters(std::size_t first, std::size_t end, RenderStats& stats) {
+    if (first >= end) return;
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    depth_.setMatrix("uViewProj", shadowMatrix_.m);
+    int culling = -1;
+    std::size_t i = first;
+    while (i < end) {
+        std::size_t j = i + 1;
+        while (j < end && refs_[j].meshId == refs_[i].meshId && refs_[j].submesh == refs_[i].submesh &&
+               refs_[j].flags == refs_[i].flags)
+            ++j;
+        // A one-sided surface's faces turned from the sun lie behind its near side, which
+        // is what the map keeps: skipping them halves the depth work of closed meshes (the
+        // course's ground above all) for the same map.
+        const int cull = (refs_[i].flags & kDoubleSided) ? 0 : 1;
+        if (cull != culling) {
+            culling = cull;
+            if (cull)
+                gl::Enable(GL_CULL_FACE);
+            else
+                gl::Disable(GL_CULL_FACE);
+        }
+        GlMesh* gm = refs_[i].mesh;
+        const auto& range = gm->submeshes[static_cast<size_t>(refs_[i].submesh)];
+        gl::BindVertexArray(gm->vao);
+        bindInstances(shadowInstances_, i);
+        gl::DrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(range.offset),
+                                  static_cast<GLsizei>(j - i));
+        stats.drawCalls++;
+        i = j;
+    }
+    gl::Enable(GL_CULL_FACE);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlScenePass::gather(const RenderFrame& frame, const ViewSetup& view, const ShadowSetup& shadow, bool transparent) {
@@ -355,6 +517,7 @@ void GlScenePass::drawRuns(const RenderFrame& frame, const ViewSetup& view, cons
                 p.set("uTex", 0);
                 p.set("uShadowMap", 1);
                 p.setMatrix("uShadowMatrix", shadow.matrix.m);
+                p.set("uShadowFade", shadow.fade[0], shadow.fade[1], shadow.fade[2], shadow.fade[3]);
                 p.set("uShadowOffset", shadow.texelWorld);
             }
         }

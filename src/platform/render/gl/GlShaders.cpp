@@ -29,6 +29,7 @@ uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFog;                 // start, end, on
 uniform mat4 uShadowMatrix;
+uniform vec4 uShadowFade;          // the map's xy -> the view's shadowed part: scale, offset
 uniform float uShadowOffset;       // world units of normal offset
 uniform float uShadowStrength;
 // The pixel stage only combines these (software GL pays for every pixel instruction):
@@ -87,8 +88,10 @@ void main() {
     vec3 p = world.xyz + n * (uShadowOffset * (1.5 + 2.0 * (1.0 - ndl)));
     vec4 s = uShadowMatrix * vec4(p, 1.0);
     vShadow = s.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0008);
-    // How much a full shadow takes, fading out toward the edge of the shadowed box.
-    float take = uShadowStrength * (1.0 - smoothstep(0.85, 1.0, max(abs(s.x), abs(s.y))));
+    // How much a full shadow takes, fading out toward the sides of the view's shadowed part
+    // (the map reaches further, so that it can stay put while the camera moves).
+    vec2 part = abs(s.xy * uShadowFade.xy + uShadowFade.zw);
+    float take = uShadowStrength * (1.0 - smoothstep(0.85, 1.0, max(part.x, part.y)));
     vLitShadowed = base.rgb * sun * take;
     vAddShadowed = specular * take;
     lit -= vLitShadowed;

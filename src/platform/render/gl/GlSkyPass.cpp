@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlSkyPass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/gl/GlShaders.h"
@@ -90,9 +91,16 @@ void GlSkyPass::draw(const RenderFrame& frame, const ViewSetup& view, float time
     const float ty = view.orthographic ? 0.6f : std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
     const float tx = ty * view.aspect;
     const int cols = 4, rows = 14;
+    // Inner grid lines on whole 4-pixel steps of the screen: software GL shades pixels in 4x4
+    // blocks, and a block split by an edge is shaded once for each side.
+    auto line = [](int i, int count, int origin, int length) {
+        if (i == 0 || i == count) return i == 0 ? -1.0f : 1.0f;
+        const float px = std::round((static_cast<float>(origin) + static_cast<float>(length * i) / count) / 4) * 4;
+        return std::clamp((px - static_cast<float>(origin)) / static_cast<float>(length), 0.0f, 1.0f) * 2 - 1;
+    };
     for (int iy = 0; iy <= rows; ++iy)
         for (int ix = 0; ix <= cols; ++ix) {
-            float x = -1 + 2 * static_cast<float>(ix) / cols, y = -1 + 2 * static_cast<float>(iy) / rows;
+            float x = line(ix, cols, view.x, view.width), y = line(iy, rows, view.y, view.height);
             Vec3 d = (view.forward + view.right * (x * tx) + view.up * (y * ty)).normalized();
             Color c = skyColor(m, d);
             float s = std::max(0.0f, dot(d, toSun));
