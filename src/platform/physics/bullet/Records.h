@@ -142,6 +142,7 @@ struct JointRec {
     bool inert = false;                  // the connected body went away: stays off
     bool warned = false;                 // told the log it has no body
     std::vector<float> driven;           // the drive values applied last step: a change wakes the bodies
+    bool applied = false;                // the constraint has been given the values in driven
 };
 
 }  // namespace vt::physics_detail

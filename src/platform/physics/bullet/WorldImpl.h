@@ -174,6 +174,7 @@ private:
     void buildJoint(JointRec& j);
     void dropConstraint(JointRec& j);
     void driveJoints(float dt);
+    bool takeDrive(JointRec& j, const std::vector<float>& now);
     // Contacts (WorldContacts.cpp).
     void gatherAndDispatch();
     bool awakeManifolds(std::vector<const btPersistentManifold*>& out);

@@ -114,6 +114,7 @@ void WorldImpl::buildJoint(JointRec& j) {
     }
     j.own = own;
     j.connected = con;
+    j.applied = false;  // a new constraint has none of the drive values yet
     // Fewer iterations for joints that need less accuracy (a rider's limbs) cost less solving.
     const int layer = c.gameObject().layer();
     if (layer >= 0 && layer < 32 && jointIterations[static_cast<std::size_t>(layer)] > 0)
@@ -138,10 +139,12 @@ void WorldImpl::driveJoints(float dt) {
                    c.spring.damper,         c.spring.targetPosition};
             auto& h = static_cast<btHingeConstraint&>(*j.constraint);
             // Bullet measures the angle the other way round: ours is Bullet's negated.
-            if (c.useLimits)
-                h.setLimit(-c.limits.max * kDeg, -c.limits.min * kDeg);
-            else
-                h.setLimit(1, -1);
+            if (takeDrive(j, now)) {
+                if (c.useLimits)
+                    h.setLimit(-c.limits.max * kDeg, -c.limits.min * kDeg);
+                else
+                    h.setLimit(1, -1);
+            }
             bool motor = c.useMotor;
             float target = c.motor.targetVelocity * kDeg;
             if (motor && c.motor.freeSpin) {
@@ -172,6 +175,9 @@ void WorldImpl::driveJoints(float dt) {
                  {c.lowLinearLimit.x, c.lowLinearLimit.y, c.lowLinearLimit.z, c.highLinearLimit.x, c.highLinearLimit.y,
                   c.highLinearLimit.z, c.lowAngularXLimit, c.highAngularXLimit, c.angularYLimit, c.angularZLimit})
                 now.push_back(v);
+            // Limits, springs and targets are plain settings of the constraint: set again only
+            // when one changed (the conversion to Bullet's angles is a good part of a step's cost).
+            if (!takeDrive(j, now)) continue;
             auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
             const ConfigurableJointMotion motion[6] = {c.xMotion,        c.yMotion,        c.zMotion,
                                                        c.angularXMotion, c.angularYMotion, c.angularZMotion};
@@ -208,18 +214,25 @@ void WorldImpl::driveJoints(float dt) {
                 }
             }
         }
-        // A sleeping body wakes when its joint is driven differently (a motor switched on, a target
-        // moved); bodies that never sleep are left exactly as they are.
-        if (now != j.driven) {
-            if (!j.driven.empty())
-                for (BodyRec* b : {j.own, j.connected})
-                    if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) {
-                        b->rb->activate(true);
-                        world.noteWake(b->rb.get());
-                    }
-            j.driven = now;
-        }
     }
+}
+
+// True when the constraint must be given the drive values: they changed, or it is new. A sleeping
+// body wakes when its joint is driven differently (a motor switched on, a target moved); bodies
+// that never sleep are left exactly as they are.
+bool WorldImpl::takeDrive(JointRec& j, const std::vector<float>& now) {
+    if (j.applied && now == j.driven) return false;
+    if (now != j.driven) {
+        if (!j.driven.empty())
+            for (BodyRec* b : {j.own, j.connected})
+                if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) {
+                    b->rb->activate(true);
+                    world.noteWake(b->rb.get());
+                }
+        j.driven = now;
+    }
+    j.applied = true;
+    return true;
 }
 
 }  // namespace vt::physics_detail
