@@ -119,6 +119,7 @@ struct BodyRec : Owner {
 
     std::vector<PendingOp> pending;  // calls made before the body was built
     bool moveQueued = false, rotateQueued = false;
+    bool repose = false;  // made kinematic: takes its transform's pose at the next sync
     Vec3 movePos;
     Quat moveRot;
 };

@@ -113,8 +113,9 @@ public:
     std::vector<std::unique_ptr<BodyRec>> bodies;  // enable order
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::vector<BodyRec*> writeback;        // dynamic bodies, parents before children
-    std::vector<BodyRec*> kinematicBodies;  // in the world, enable order
+    std::vector<BodyRec*> writeback;             // dynamic bodies, parents before children
+    std::vector<BodyRec*> kinematicBodies;       // in the world, enable order
+    std::vector<const GameObject*> bodyObjects;  // objects of the bodies in the world, sorted
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
@@ -153,6 +154,7 @@ private:
     void scanColliders();
     void scanCollider(ColliderRec& r);
     void teleportIfMoved(BodyRec& b);
+    bool underBody(const GameObject& o) const;
     void capturePreStep();
     void writebackPoses();
     void cleanPairs(btCollisionObject* o);

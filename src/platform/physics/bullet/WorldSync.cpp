@@ -234,6 +234,7 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
         rb.setCollisionFlags(c.isKinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
                                            : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         b.kinematic = c.isKinematic;
+        b.repose = b.kinematic;
         massChanged = true;
         if (!maySleep(b))
             rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -328,10 +329,11 @@ bool WorldImpl::maySleep(const BodyRec& b) const {
 void WorldImpl::teleportIfMoved(BodyRec& b) {
     Transform& tf = b.object->transform();
     bool moved = tf.poseVersion() != b.poseVersion;
-    // Kinematic bodies follow their transform every step: a parent moved by the simulation moves
-    // them without a version change.
-    if (!moved && !b.kinematic && !b.moveQueued && !b.rotateQueued) return;
+    // Kinematic bodies follow their transform: a parent moved by the simulation (a body's write-back
+    // sets no version) moves them without a version change. Game code moving any parent does.
+    if (!moved && !b.moveQueued && !b.rotateQueued && !b.repose && (!b.kinematic || !underBody(*b.object))) return;
     b.poseVersion = tf.poseVersion();
+    b.repose = false;
     btTransform pose = worldPose(tf);
     if (b.moveQueued) pose.setOrigin(toBt(b.movePos));
     if (b.rotateQueued) pose.setRotation(toBt(b.moveRot.normalized()));
@@ -358,6 +360,12 @@ void WorldImpl::teleportIfMoved(BodyRec& b) {
     }
     for (ColliderRec* t : b.triggers)
         if (t->co) t->co->setWorldTransform(frame * t->local);
+}
+
+bool WorldImpl::underBody(const GameObject& o) const {
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        if (std::binary_search(bodyObjects.begin(), bodyObjects.end(), &t->gameObject())) return true;
+    return false;
 }
 
 // Sleeping bodies keep what was captured when they fell asleep (nothing has moved them since).
