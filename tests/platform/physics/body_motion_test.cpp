@@ -287,6 +287,21 @@ TEST(Bodies, KinematicBodyIsWhereItsTransformIs) {
     }
 }
 
+// Bodies are written back parents first: a body under another falling body gets its transform
+// against where its parent is now, so both fall alike.
+TEST(Bodies, BodyUnderAFallingBodyFallsWithIt) {
+    PhysicsScene s;
+    Rigidbody& outer = s.ball("Outer", {0, 10, 0});
+    GameObject& innerObject = s.object("Inner", {3, 10, 0}, &outer.gameObject());
+    innerObject.addComponent<SphereCollider>().radius = 0.5f;
+    auto& inner = innerObject.addComponent<Rigidbody>();
+    inner.angularDrag = 0;
+    s.step(30);
+    EXPECT_LT(outer.transform().position().y, 8.5f);
+    EXPECT_NEAR(innerObject.transform().position().y, outer.transform().position().y, 1e-4f);
+    EXPECT_NEAR(innerObject.transform().position().x, 3, 1e-4f);
+}
+
 TEST(Bodies, TeleportKeepsVelocity) {
     PhysicsScene s;
     Rigidbody& rb = s.ball("Ball", {0, 10, 0});

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Transform.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/Filters.h"
@@ -155,6 +156,12 @@ private:
     void scanCollider(ColliderRec& r);
     void teleportIfMoved(BodyRec& b);
     bool underBody(const GameObject& o) const;
+    const Transform::ParentFrame& parentFrameOf(const Transform& tf);
+    struct ParentEntry {
+        const Transform* parent;
+        Transform::ParentFrame frame;
+    };
+    std::vector<ParentEntry> parentFrames_;  // the parents of this write-back's bodies
     void capturePreStep();
     void writebackPoses();
     void cleanPairs(btCollisionObject* o);

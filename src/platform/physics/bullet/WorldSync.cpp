@@ -383,18 +383,36 @@ void WorldImpl::capturePreStep() {
     }
 }
 
+// The parent's frame of a body being written back, computed once a pass per parent: bodies are
+// written parents first (by depth), so a parent that is itself a body (or under one) is already
+// where this pass puts it when its first child asks.
+const Transform::ParentFrame& WorldImpl::parentFrameOf(const Transform& tf) {
+    // Only the last few parents are looked through (a level with many props under many parents
+    // must not cost a search of all of them per body); a parent met again is computed again.
+    const Transform* parent = tf.parent();
+    const std::size_t n = parentFrames_.size();
+    for (std::size_t i = n; i-- > 0 && i + 8 >= n;)
+        if (parentFrames_[i].parent == parent) return parentFrames_[i].frame;
+    parentFrames_.push_back({parent, tf.parentFrame()});
+    return parentFrames_.back().frame;
+}
+
 void WorldImpl::writebackPoses() {
-    auto writeDynamic = [](BodyRec& b) {
+    auto writeDynamic = [](BodyRec& b, const Transform::ParentFrame* parent) {
         const btTransform& frame = b.rb->getCenterOfMassTransform();
         btVector3 origin = frame.getOrigin() - frame.getBasis() * b.com;
         Transform& tf = b.object->transform();
-        tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
+        if (parent)
+            tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()), *parent);
+        else
+            tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
         b.poseVersion = tf.poseVersion();
     };
     const std::vector<BodyRec*>& awake = awakeBodies(true);
+    parentFrames_.clear();
     for (BodyRec* b : awake) {
         if (!b->rb->isActive()) continue;
-        writeDynamic(*b);
+        writeDynamic(*b, &parentFrameOf(b->object->transform()));
         const btTransform& frame = b->rb->getCenterOfMassTransform();
         for (ColliderRec* t : b->triggers)
             if (t->co) t->co->setWorldTransform(frame * t->local);
@@ -417,7 +435,7 @@ void WorldImpl::writebackPoses() {
         const Transform& tf = b->object->transform();
         for (const Transform* m : moved)
             if (tf.isChildOf(*m)) {
-                writeDynamic(*b);
+                writeDynamic(*b, nullptr);
                 break;
             }
     }
