@@ -221,7 +221,8 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     // their predicted pose before they wake, when it is predicted again).
     for (btRigidBody* body : live_) {
         if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-        body->applyDamping(dt);
+        // Bullet's damping is off (drag is ours, above): it would multiply by pow(1, dt), two powf calls.
+        if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
         body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
     }
 }
