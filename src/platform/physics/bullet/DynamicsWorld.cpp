@@ -178,9 +178,18 @@ void DynamicsWorld::synchronizeMotionStates() {
         if (body->isActive()) synchronizeSingleMotionState(body);
 }
 
+// Only bodies with continuous collision can make a predictive contact; for the others Bullet's
+// pass only sets the hit fraction (after predicting a pose it does not use).
 void DynamicsWorld::createPredictiveContacts(btScalar dt) {
     releasePredictiveContacts();
-    if (!live().empty()) createPredictiveContactsInternal(live_.data(), static_cast<int>(live_.size()), dt);
+    sweepers_.clear();
+    for (btRigidBody* body : live()) {
+        if (body->getCcdSquareMotionThreshold() != 0)
+            sweepers_.push_back(body);
+        else
+            body->setHitFraction(1.f);
+    }
+    if (!sweepers_.empty()) createPredictiveContactsInternal(sweepers_.data(), static_cast<int>(sweepers_.size()), dt);
 }
 
 // Bullet's own pass with the world's sleep delay in place of the global one.
