@@ -183,7 +183,13 @@ private:
     void buildJoint(JointRec& j);
     void dropConstraint(JointRec& j);
     void driveJoints(float dt);
-    bool takeDrive(JointRec& j, const std::vector<float>& now);
+    // A joint's drive values of this step (33 for a configurable joint, 11 for a hinge).
+    struct DriveValues {
+        float v[40];
+        int n = 0;
+        void add(float x) { v[n++] = x; }
+    };
+    bool takeDrive(JointRec& j, const DriveValues& now);
     // Contacts (WorldContacts.cpp).
     void gatherAndDispatch();
     bool awakeManifolds(std::vector<const btPersistentManifold*>& out);
