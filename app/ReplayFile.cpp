@@ -92,6 +92,7 @@ std::optional<Replay> parseReplay(std::string_view text, const std::string& path
     std::size_t pos = 0;
     // Where the last line with anything on it ends (once, not per line: the reader stays linear).
     const std::size_t lastContent = text.find_last_not_of(" \t\r\n");
+    std::string_view lastFrameLine;  // the text of the frame read last
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         const bool lastLine =
@@ -100,6 +101,12 @@ std::optional<Replay> parseReplay(std::string_view text, const std::string& path
         pos = end == std::string_view::npos ? text.size() : end + 1;
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        // Held input repeats a frame line for seconds on end: the same text reads as the same
+        // frame, so it is parsed once.
+        if (!r.frames.empty() && line == lastFrameLine && static_cast<long long>(r.frames.size()) < kReplayMaxFrames) {
+            r.frames.push_back(r.frames.back());
+            continue;
+        }
         std::optional<std::string> err;
         auto j = vt::parseJsonText(line, why);
         if (!j) {
@@ -113,7 +120,10 @@ std::optional<Replay> parseReplay(std::string_view text, const std::string& path
             if (!err && static_cast<long long>(r.frames.size()) >= kReplayMaxFrames)
                 err = "more than " + std::to_string(kReplayMaxFrames) +
                       " frames (the longest recording this build plays)";
-            if (!err) r.frames.push_back(std::move(f));
+            if (!err) {
+                r.frames.push_back(std::move(f));
+                lastFrameLine = line;
+            }
         }
         if (err) {
             std::string where = "replay '" + path + "': line " + std::to_string(lineNo) + ": ";

@@ -14,6 +14,7 @@
 #include "backends.h"
 #include "gameplay/BestRide.h"
 #include "gameplay/RideKeeper.h"
+#include "platform/render/LaunchClock.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/DurableFile.h"
 #include "platform/store/SettingsStore.h"
@@ -45,9 +46,10 @@ bool blocksOrIsNoFile(const std::string& path) {
 }  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)) {}
-// A start-up worker that is still loading (an error ended init early) finishes before anything
-// it uses goes away.
+// The module load and a start-up worker that are still under way (an error ended init early)
+// finish before anything they use goes away.
 Runner::~Runner() {
+    if (moduleLoader_.joinable()) moduleLoader_.join();
     if (preloading_) preloading_->finishPreload();
 }
 
@@ -64,12 +66,16 @@ int resolveScene(vt::Engine& engine, const std::string& scene) {
 }
 
 bool Runner::init(std::string& error) {
-    // The GL driver and the font atlases load on a worker while the engine sets up.
-    // A missing module is reported where the window is made.
+    // The window module (SDL, GL, OpenAL and the libraries they need) loads on a thread of its
+    // own while this one makes the engine and reads the settings. A missing module is reported
+    // where the window is made: windowModule() waits there for this load and hands back its result.
     if (!options_.headless) {
-        std::string ignored;
-        preloading_ = app::windowModule(ignored);
-        if (preloading_) preloading_->startPreload();
+        vt::markLaunch("main");
+        moduleLoader_ = std::thread([this] {
+            std::string ignored;
+            preloading_ = app::windowModule(ignored);
+            vt::markLaunch("window module loaded");
+        });
     }
     for (auto [what, path] : {std::pair{"log", &options_.logFile}, std::pair{"report", &options_.reportFile},
                               std::pair{"recording", &options_.record}, std::pair{"screenshot", &options_.screenshot}})
@@ -120,6 +126,7 @@ bool Runner::init(std::string& error) {
         error = "vantrel: " + err;
         return false;
     }
+    if (!options_.headless) vt::markLaunch("start scene loaded");
     return attachReplay(*this, error);
 }
 

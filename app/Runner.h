@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Options.h"
@@ -41,7 +42,9 @@ public:
 
 private:
     Options options_;
-    const vt::WindowModule* preloading_ = nullptr;  // the module whose start-up worker runs
+    // Loads the window module while init() makes the engine and reads the settings (window runs).
+    std::thread moduleLoader_;
+    const vt::WindowModule* preloading_ = nullptr;  // that module (set by the thread), whose worker may run
     std::unique_ptr<vt::Engine> engine_;
     std::function<bool(vt::Engine&)> stop_;
     double lastTicks_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/LaunchClock.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/WindowOptions.h"
 #include "platform/services/AdOverlayHost.h"
@@ -115,14 +116,16 @@ bool installHeadlessBackends(vt::Engine& engine, const Options& options, std::st
 }
 
 bool installWindowBackends(vt::Engine& engine, const Options& options, std::string& error) {
-    // SDL, GL and OpenAL live in a module of their own, loaded only here.
+    // The settings first: the window module (SDL, GL and OpenAL, in a module of their own) may
+    // still be loading on the runner's start-up thread meanwhile; windowModule() waits for it.
+    if (!installCommonServices(engine, options, error)) return false;
+    vt::markLaunch("settings read");
     std::string moduleError;
     const vt::WindowModule* window = windowModule(moduleError);
     if (!window) {
         error = "vantrel: no window: " + moduleError;
         return false;
     }
-    if (!installCommonServices(engine, options, error)) return false;
     // input (SDL), then the UI (the renderer draws it as a vt::UiDrawSource):
     if (options.replay.empty()) {
         window->installInput(engine, true);
@@ -134,6 +137,11 @@ bool installWindowBackends(vt::Engine& engine, const Options& options, std::stri
         if (!replay) return false;
         engine.provide<vt::Input>(replay);
     }
+    // The GL driver's libraries and the font atlases on the module's worker, from now until the
+    // window is made. Not earlier: a library load holds the dynamic loader's lock for its whole
+    // 30 ms, and SDL's events just loaded one of their own (D-Bus), which would have waited.
+    window->startPreload();
+    vt::markLaunch("input ready");
     auto ui = std::make_shared<vt::UiSystem>(engine);
     engine.provide<vt::UiSystem>(ui);
     // the ad networks, which read the back key and take their buttons' clicks after both:

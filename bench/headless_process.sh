@@ -5,11 +5,15 @@
 # libraries the process loads (and any window library among them), and every content file it
 # opens more than once.
 #   bench/headless_process.sh [build dir] [replay] [runs]
+# CONTENT=DIR runs the game on another content folder (an older build with the content it was
+# built with, to compare).
 set -euo pipefail
 build=${1:-build/release}
 replay=${2:-content/replays/levels/level10.replay}
 runs=${3:-15}
 game="$build/vantrel"
+content=()
+[ -n "${CONTENT:-}" ] && content=(--content "$CONTENT")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 [ -x "$game" ] || { echo "headless_process: no game at $game (make build)" >&2; exit 1; }
@@ -17,9 +21,12 @@ trap 'rm -rf "$scratch"' EXIT
 # Wall, CPU and peak memory of RUNS runs of the game with the given options (each in a fresh
 # data directory), fastest and median.
 measure() {
-    python3 - "$scratch" "$runs" "$game" "$@" <<'PY'
+    python3 - "$scratch" "$runs" "$game" "${content[@]}" "$@" <<'PY'
 import os, statistics, subprocess, sys, time
-scratch, runs, game, what, args = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5:]
+scratch, runs, game = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+rest = sys.argv[4:]
+pre = rest[:2] if rest[:1] == ["--content"] else []
+what, args = rest[len(pre)], pre + rest[len(pre) + 1:]
 wall, cpu, peak = [], [], 0
 for i in range(runs):
     data = os.path.join(scratch, f"data-{what}-{i}")
@@ -51,7 +58,7 @@ measure start "${opens[@]}" --frames 1
 
 data="$scratch/libs"
 mkdir "$data"
-LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld" "$game" --headless --replay "$replay" --data-dir "$data" >/dev/null 2>&1
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld" "$game" "${content[@]}" --headless --replay "$replay" --data-dir "$data" >/dev/null 2>&1
 libs=$(cat "$scratch"/ld.* | sed -n 's/.*calling init: //p' | sort -u)
 window=$(echo "$libs" | grep -E '/lib(SDL2|GL|EGL|openal|X[a-zA-Z]|xcb|wayland|pulse|asound|drm|gbm|vantrel_window)' |
     xargs -r -n1 basename | tr '\n' ' ' || true)
@@ -60,7 +67,7 @@ echo "  shared libraries loaded: $(echo "$libs" | grep -c .)  window libraries: 
 if command -v strace >/dev/null; then
     data="$scratch/strace"
     mkdir "$data"
-    strace -f -e trace=openat -o "$scratch/opens" "$game" --headless --replay "$replay" --data-dir "$data" \
+    strace -f -e trace=openat -o "$scratch/opens" "$game" "${content[@]}" --headless --replay "$replay" --data-dir "$data" \
         >/dev/null 2>&1
     twice=$(grep -v ENOENT "$scratch/opens" | grep -oE '"[^"]*(content|replays)[^"]*"' | sort | uniq -d || true)
     echo "  content files opened more than once: ${twice:-none}"

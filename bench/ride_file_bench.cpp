@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -128,10 +129,12 @@ void best_ride_read_3min(benchmark::State& state) {
 }
 BENCHMARK(best_ride_read_3min)->Unit(benchmark::kMillisecond);
 
+// What the finishing frame pays to hand the ride to its writer: the recording is shared, not
+// copied (RideKeeper::finish).
 void best_ride_handoff_3min(benchmark::State& state) {
-    const BestRide& ride = threeMinutes();
+    const auto ride = std::make_shared<const BestRide>(threeMinutes());
     for (auto _ : state) {
-        auto job = std::async(std::launch::async, [copy = ride] { return copy.frames.size(); });
+        auto job = std::async(std::launch::async, [shared = ride] { return shared->frames.size(); });
         state.PauseTiming();
         benchmark::DoNotOptimize(job.get());
         state.ResumeTiming();

@@ -13,6 +13,11 @@ machine whose load changes treats them alike. Printed per mode, as median and mi
   menu frame   the menu built, started and drawn after the splash asked for it (the frame that
                carries out the load and the menu's first own frame)
   to menu      process start to the menu's first own frame (includes the splash's own bar)
+Then, for a build whose report lists them, the median moment of each start-up stage (`stages`:
+the window module loaded, the GL driver's libraries loaded, the window and the GL context made,
+the first frame drawn and presented, ...) in ms since the process started, which shows where the
+time before the first frame goes (the process start is known to 10 ms, so compare the stages
+with each other, not with the first-frame figure above).
 """
 import argparse
 import json
@@ -46,6 +51,7 @@ def one_run(binary, env, data):
         "first frame": first_external,
         "menu frame": menu["second_frame_ms"] - menu["requested_ms"],
         "to menu": menu["second_frame_ms"],
+        "stages": [(x["stage"], x["ms"]) for x in s.get("stages", []) if x["ms"] is not None],
     }
 
 
@@ -93,6 +99,14 @@ def measure(mode, binaries, runs):
             values = [r[key] for r in results[b]]
             print(f"  {key:<12} median {statistics.median(values):7.1f} ms   "
                   f"{min(values):7.1f} .. {max(values):7.1f} ms")
+        stages = {}
+        for r in results[b]:
+            for name, ms in r["stages"]:
+                stages.setdefault(name, []).append(ms)
+        if stages:
+            print("  stages (median ms since the process start):")
+            for name, values in sorted(stages.items(), key=lambda kv: statistics.median(kv[1])):
+                print(f"    {statistics.median(values):7.1f}  {name}")
 
 
 def main():

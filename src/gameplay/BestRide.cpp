@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "gameplay/RidePoses.h"
 #include "platform/core/FileRead.h"
@@ -160,6 +161,7 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
     bool packed = false;
     long long lineNo = 0;
     std::size_t pos = 0;
+    std::string_view lastFrameLine;  // the text of the frame read last
     while (pos < bytes.size()) {
         std::size_t end = bytes.find('\n', pos);
         if (end == std::string_view::npos) end = bytes.size();
@@ -167,6 +169,11 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         pos = end + 1;
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        // Held input repeats a frame line: the same text reads as the same frame.
+        if (!r.frames.empty() && line == lastFrameLine && r.frames.size() < kMaxFrames) {
+            r.frames.push_back(r.frames.back());
+            continue;
+        }
         std::string why;
         auto j = vt::parseJsonText(line, why);
         std::optional<std::string> err;
@@ -184,7 +191,10 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         } else {
             RideFrame f;
             err = readFrame(*j, f, packed);
-            if (!err) r.frames.push_back(std::move(f));
+            if (!err) {
+                r.frames.push_back(std::move(f));
+                lastFrameLine = line;
+            }
         }
         if (err) {
             error = where + "line " + std::to_string(lineNo) + ": " + *err;
@@ -195,6 +205,8 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
         error = where + "no frames";
         return std::nullopt;
     }
+    // The text goes before the poses are unpacked (the block's data lives in the header's tree).
+    std::string().swap(unpacked);
     if (packed)
         if (auto e = unpack(block, r.frames)) {
             error = where + *e;
@@ -203,22 +215,59 @@ std::optional<BestRide> parse(std::string_view bytes, const std::string& name, s
     return r;
 }
 
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Two frames whose lines come out the same: compared bit for bit (0.0 and -0.0 write apart),
+// and only without touches or pads, whose numbers are not compared here.
+bool writesAlike(const RideFrame& a, const RideFrame& b) {
+    const vt::InputFrame &x = a.input, &y = b.input;
+    return sameBits(a.dt, b.dt) && x.held == y.held && x.down == y.down && x.up == y.up && x.touches.empty() &&
+           y.touches.empty() && x.pads.empty() && y.pads.empty() && sameBits(x.acceleration, y.acceleration) &&
+           sameBits(x.screenSize, y.screenSize) && x.orientation == y.orientation;
+}
+
+}  // namespace
+
 std::string encode(const BestRide& ride, std::string& error) {
-    std::string poses = packPoses(ride.frames, error);
-    if (!error.empty()) return {};
-    Json block = {{"format", kPosesFormat},
-                  {"frames", ride.frames.size()},
-                  {"bytes", poses.size()},
-                  {"crc32", vt::gzip::crc32(poses)},
-                  {"data", toBase64(vt::gzip::compress(poses, 6))}};
-    Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
-              {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
-              {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
-    std::string text = h.dump() + "\n";
+    // Each stage's buffer goes as soon as the next is made: the write runs beside the ride's
+    // own recording, and its peak is the process's.
+    Json block;
+    {
+        std::string poses = packPoses(ride.frames, error);
+        if (!error.empty()) return {};
+        block = {{"format", kPosesFormat},
+                 {"frames", ride.frames.size()},
+                 {"bytes", poses.size()},
+                 {"crc32", vt::gzip::crc32(poses)}};
+        // The fastest level: a third of the time of the default for some 8 % more bytes, and
+        // the write at a finish is what a headless run waits for before it can end.
+        std::string packed = vt::gzip::compress(poses, 1);
+        std::string().swap(poses);
+        block["data"] = toBase64(packed);
+    }
+    std::string text;
+    {
+        Json h = {{"replay", "vantrel"}, {"version", 1},          {"scene", "scene2"},
+                  {"seed", ride.seed},   {"level", ride.level},   {"bike", ride.bike},
+                  {"time", ride.time},   {"splits", ride.splits}, {"poses", std::move(block)}};
+        text = h.dump() + "\n";
+    }
+    // Held input makes the same line for seconds on end: it is written out once and copied.
+    std::string line;
+    const RideFrame* last = nullptr;
     for (const RideFrame& f : ride.frames) {
-        Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
-        text += j.dump();
-        text += '\n';
+        if (!last || !writesAlike(f, *last)) {
+            Json j = {{"dt", f.dt}, {"input", f.input.toJson()}};
+            line = j.dump();
+            line += '\n';
+            last = &f;
+        }
+        text += line;
     }
     // The frame lines repeat themselves and the packed poses are base64: both shrink well.
     return vt::gzip::compress(text, 6);

@@ -9,6 +9,7 @@
 #include "ads/AdsManager.h"
 #include "frontend/MainMenu.h"
 #include "frontend/PlaySound.h"
+#include "gameplay/BikeContent.h"
 #include "gameplay/LevelSave.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -95,8 +96,14 @@ void GamePlayDesign::assembleLevel() {
         const int b = MainMenu::CurrentBike;
         vt::Transform* child = b >= 0 ? bikes->transform().child(b) : nullptr;
         if (child) {
-            child->gameObject().setActive(true);
-            child->setParent(nullptr, true);
+            // A placeholder builds its rig now, at the top of the scene; a rig built with the scene
+            // (a fixture's) is woken and lifted out.
+            if (auto* lazy = child->gameObject().getComponent<BikeContent>()) {
+                lazy->build();
+            } else {
+                child->gameObject().setActive(true);
+                child->setParent(nullptr, true);
+            }
         } else {
             vt::log().write("GamePlayDesign: no bike " + std::to_string(b) + " under BikesToEnable");
         }

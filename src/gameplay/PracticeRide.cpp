@@ -7,12 +7,14 @@
 #include "gameplay/GamePlayDesign.h"
 #include "gameplay/Practice.h"
 #include "gameplay/RideKeeper.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -109,6 +111,8 @@ void PracticeRide::beginAttempt(const vt::Time::Clock& clock, const vt::Random& 
 void PracticeRide::sceneLoaded() {
     // A load of our own (a rewind or a watched ride) carries on the attempt it restarted.
     if (rewinding_) return;
+    // Another scene replaced the attempt: a rewind under way has nothing left to replay into.
+    pending_ = {};
     scrubbing_ = false;
     scrubParts_.clear();
     if (watching_) endWatch();
@@ -186,12 +190,61 @@ void PracticeRide::stepBack() {
 void PracticeRide::endScrub() {
     const std::size_t target = scrubTo_;
     scrubbing_ = false;
-    // The live frame that follows runs on the rewound world.
+    // The next drawn frames replay the ride up to the target; the live frame after the last of
+    // them runs on the rewound world.
     engine_.setFrameDriver([this, target](float dt) {
-        engine_.setFrameDriver(nullptr);
-        rewindNow(target);
-        engine_.runFrame(dt);
+        if (!beginRewind(target)) {
+            engine_.setFrameDriver(nullptr);
+            engine_.runFrame(dt);
+            return;
+        }
+        engine_.setFrameDriver([this](float d) { rewindFrame(d); });
+        rewindFrame(dt);
     });
+}
+
+void PracticeRide::rewindFrame(float dt) {
+    if (!pending_.active) {
+        // Dropped meanwhile (a scene load of someone else's, a rewind run at once): a live frame.
+        engine_.setFrameDriver(nullptr);
+        engine_.runFrame(dt);
+        return;
+    }
+    replayRewind(kReplayPerFrame);
+    if (pending_.next < pending_.frames.size()) {
+        showProgress("REWIND", rewindProgress());
+        engine_.presentFrame(dt);
+        return;
+    }
+    finishRewind();
+    engine_.setFrameDriver(nullptr);
+    engine_.runFrame(dt);
+}
+
+double PracticeRide::rewindProgress() const {
+    if (!pending_.active || pending_.frames.empty()) return pending_.active ? 0.0 : 1.0;
+    return static_cast<double>(pending_.next) / static_cast<double>(pending_.frames.size());
+}
+
+void PracticeRide::showProgress(const char* what, double progress) {
+    // Text and images only: no behaviour wakes or sleeps, so the replay goes on as it would unseen.
+    vt::World& world = engine_.world();
+    vt::GameObject* label = world.findIncludingInactive("Rewind Time");
+    vt::GameObject* bar = world.findIncludingInactive("Rewind Progress");
+    setActive(label, true);
+    setActive(bar, true);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s  %d%%", what, static_cast<int>(progress * 100));
+    setText(label, text);
+    if (vt::Transform* fill = bar ? bar->transform().find("Fill") : nullptr)
+        if (auto* image = fill->gameObject().getComponent<vt::Image>())
+            image->fillAmount = static_cast<float>(progress);
+}
+
+void PracticeRide::hideProgress() {
+    vt::World& world = engine_.world();
+    setActive(world.findIncludingInactive("Rewind Time"), false);
+    setActive(world.findIncludingInactive("Rewind Progress"), false);
 }
 
 std::vector<PracticeRide::Recorded> PracticeRide::recordedFrames(std::size_t count) const {
@@ -211,6 +264,7 @@ bool PracticeRide::restartAttempt() {
     start_.statics.restore();
     engine_.time().setClock(start_.clock);
     engine_.random() = start_.random;
+    if (auto* audio = engine_.service<vt::Audio>()) audio->carryOverRestart();  // no restarted music, no clicks
     std::string error;
     rewinding_ = true;
     const bool ok = engine_.loadSceneBetweenFrames(start_.scene, &error);
@@ -221,6 +275,14 @@ bool PracticeRide::restartAttempt() {
 }
 
 bool PracticeRide::rewindNow(std::size_t frames) {
+    if (!beginRewind(frames)) return false;
+    replayRewind(pending_.frames.size());
+    finishRewind();
+    return true;
+}
+
+bool PracticeRide::beginRewind(std::size_t frames) {
+    pending_ = {};
     if (!start_.valid) {
         engine_.log().write("PRACTICE: no ride to rewind");
         return false;
@@ -228,25 +290,36 @@ bool PracticeRide::rewindNow(std::size_t frames) {
     // Taken before the reload: the keeper starts a new recording when the level loads.
     std::vector<Recorded> replay = recordedFrames(frames);
     if (!restartAttempt()) return false;
+    pending_.active = true;
+    pending_.frames = std::move(replay);
+    return true;
+}
+
+void PracticeRide::replayRewind(std::size_t count) {
     auto* in = engine_.service<vt::Input>();
     rewinding_ = true;
-    for (const Recorded& f : replay) {
+    for (; count > 0 && pending_.next < pending_.frames.size(); --count) {
+        const Recorded& f = pending_.frames[pending_.next++];
         if (in) in->publishReplayed(f.input);
         engine_.runFrame(f.dt, true);
     }
     rewinding_ = false;
+}
+
+void PracticeRide::finishRewind() {
+    const std::size_t frames = pending_.frames.size();
+    pending_ = {};
     ++rewinds_;
-    lastRewindFrames_ = replay.size();
+    lastRewindFrames_ = frames;
+    hideProgress();
     showHud();
     char line[96];
-    std::snprintf(line, sizeof line, "PRACTICE: rewound to %.2f s (frame %zu)", secondsAt(replay.size()),
-                  replay.size());
+    std::snprintf(line, sizeof line, "PRACTICE: rewound to %.2f s (frame %zu)", secondsAt(frames), frames);
     engine_.log().write(line);
-    return true;
 }
 
 bool PracticeRide::watch() {
-    if (watching_ || !start_.valid || framesRidden() == 0) return false;
+    if (watching_ || pending_.active || !start_.valid || framesRidden() == 0) return false;
     watchFrames_ = recordedFrames(framesRidden());
     watchNext_ = 0;
     watchTail_ = 0;
@@ -260,6 +333,15 @@ bool PracticeRide::watch() {
 
 void PracticeRide::watchFrame(float dt) {
     auto* in = engine_.service<vt::Input>();
+    if (skipping_) {
+        // The skip goes on: the next share, and the world drawn where it stands (the panel at last).
+        const bool ended = skipStep();
+        if (ended) endWatch();
+        if (!ended)
+            showProgress("SKIP", watchFrames_.empty() ? 1.0 : static_cast<double>(watchNext_) / watchFrames_.size());
+        engine_.presentFrame(dt);
+        return;
+    }
     if (!watchLoaded_) {
         watchLoaded_ = true;
         if (!restartAttempt()) {
@@ -291,17 +373,21 @@ void PracticeRide::watchFrame(float dt) {
         watchPadB_ = padB;
     }
     if (back) skipWatch();
-    GamePlayDesign* level = GamePlayDesign::Instance();
-    if (watchNext_ >= watchFrames_.size() &&
-        (!level || level->panelShown() != "none" || level->failed() || watchTail_ > kWatchTailLimit))
-        endWatch();
+    if (watchEnded()) endWatch();
 }
 
 void PracticeRide::skipWatch() {
-    // The rest of the ride, then the level on its own until its panel shows, neither drawn.
+    // The rest of the ride, then the level on its own until its panel shows, neither drawn; a long
+    // rest goes on over the next drawn frames (watchFrame), shown as a rewind is.
+    skipping_ = true;
+    skipStep();
+}
+
+bool PracticeRide::skipStep() {
     auto* in = engine_.service<vt::Input>();
+    std::size_t budget = kReplayPerFrame;
     rewinding_ = true;
-    while (watchNext_ < watchFrames_.size()) {
+    for (; budget > 0 && watchNext_ < watchFrames_.size(); --budget) {
         const Recorded& f = watchFrames_[watchNext_++];
         if (in) in->publishReplayed(f.input);
         engine_.runFrame(f.dt, true);
@@ -309,17 +395,26 @@ void PracticeRide::skipWatch() {
     const float dt = watchFrames_.empty() ? 1.0f / 60 : watchFrames_.back().dt;
     const vt::InputFrame rest = watchFrames_.empty() ? vt::InputFrame{} : heldFrom(watchFrames_.back().input);
     for (GamePlayDesign* level = GamePlayDesign::Instance();
-         level && level->panelShown() == "none" && !level->failed() && watchTail_ <= kWatchTailLimit;
-         level = GamePlayDesign::Instance()) {
+         budget > 0 && level && level->panelShown() == "none" && !level->failed() && watchTail_ <= kWatchTailLimit;
+         level = GamePlayDesign::Instance(), --budget) {
         if (in) in->publishReplayed(rest);
         engine_.runFrame(dt, true);
         watchTail_ += dt;
     }
     rewinding_ = false;
+    return watchEnded();
+}
+
+bool PracticeRide::watchEnded() const {
+    GamePlayDesign* level = GamePlayDesign::Instance();
+    return watchNext_ >= watchFrames_.size() &&
+           (!level || level->panelShown() != "none" || level->failed() || watchTail_ > kWatchTailLimit);
 }
 
 void PracticeRide::endWatch() {
     watching_ = false;
+    if (skipping_) hideProgress();
+    skipping_ = false;
     Practice::watching = false;
     watchFrames_.clear();
     if (auto* in = engine_.service<vt::Input>()) in->setOverride(std::nullopt);
@@ -405,6 +500,7 @@ nlohmann::json PracticeRide::report() const {
             {"watching", watching_},
             {"scrubbing", scrubbing_},
             {"rewinds", rewinds_},
+            {"rewinding", pending_.active},
             {"last_rewind_frames", lastRewindFrames_},
             {"frames_ridden", framesRidden()}};
 }

@@ -7,14 +7,19 @@
 //   (suspended) and a copy of the bike shows where the ride will go on from, over a trail of the
 //   ride so far, with the time there. On release the level restarts in this process and the
 //   attempt's recorded inputs (RideKeeper's recording) are replayed up to that frame as replayed
-//   frames (simulation only: nothing drawn or heard, Engine.h), then the player rides on. R
-//   always rewinds in practice, also after a crash (where it would restart the level).
+//   frames (simulation only: nothing drawn or heard, Engine.h), then the player rides on. A long
+//   rewind is spread over drawn frames (kReplayPerFrame replayed frames in each, a fixed count so
+//   that a recorded session plays back the same): between them the world is drawn as the replay
+//   has it, with "REWIND  47%" and a bar filling (Engine::presentFrame), so the window never
+//   stands frozen; the game itself does not run and ignores the player until the rewind is done.
+//   R always rewinds in practice, also after a crash (where it would restart the level).
 //   A practice ride is quiet (Practice.h): it pays and stores nothing, and a continue spends no
 //   life.
 // WATCH (the complete panel's WATCH button, any finished ride): the level restarts the same way
 //   and re-rides the attempt's inputs at their recorded frame times, drawn and heard, with the
 //   player's input ignored; it ends on its own complete panel, as the ride did. The back key
-//   skips to that panel. A watched ride is quiet too: nothing is paid, stored or counted twice.
+//   skips to that panel (a long rest of the ride is replayed over drawn frames, "SKIP  47%").
+//   A watched ride is quiet too: nothing is paid, stored or counted twice.
 //
 // Why the replay comes out the same: the attempt's start is kept when its scene loads — the
 // simulation clock (Time::Clock: scaled and fixed-step time, the steps owed, the time scale), the
@@ -23,7 +28,7 @@
 // (Engine::loadSceneBetweenFrames), so every system sees the attempt begin as it did first.
 //
 // The cost of a rewind is the simulation of every frame up to the chosen one (bench/
-// practice_bench.cpp measures it).
+// practice_bench.cpp measures it, and the longest drawn frame of a long rewind).
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -50,6 +55,10 @@ class PracticeRide : public vt::EngineSystem {
 public:
     static constexpr double kStepSeconds = 3.0;  // one press goes back this far
     static constexpr double kHoldRepeat = 0.5;   // held: another step after this long (real time)
+    // Replayed frames per drawn frame of a long rewind (8 s of ride: some 20 ms at the ride's
+    // speed here). A count, not a time budget: a recorded session must take as many drawn frames
+    // to rewind when it is played back.
+    static constexpr std::size_t kReplayPerFrame = 480;
 
     explicit PracticeRide(vt::Engine& engine);
     // Provides the system and its "practice" report section. Install it after the input backend:
@@ -76,6 +85,9 @@ public:
     // first `frames` frames, then the player rides on. False (and a log line) when there is no
     // attempt to rewind or the level does not load.
     bool rewindNow(std::size_t frames);
+    // A rewind let go by the player is under way over drawn frames; how far it is (0..1).
+    bool rewinding() const { return pending_.active; }
+    double rewindProgress() const;
     // Starts watching the attempt just ridden (from the next frame). False when there is none.
     bool watch();
     bool watching() const { return watching_; }
@@ -96,8 +108,21 @@ private:
         vt::InputFrame input;
     };
 
+    // A rewind: the level restarted, then the recorded frames before the target replayed.
+    struct PendingRewind {
+        bool active = false;
+        std::vector<Recorded> frames;
+        std::size_t next = 0;
+    };
+
     void beginAttempt(const vt::Time::Clock& clock, const vt::Random& random);
     bool restartAttempt();
+    bool beginRewind(std::size_t frames);
+    void replayRewind(std::size_t count);
+    void finishRewind();
+    void rewindFrame(float dt);
+    void showProgress(const char* what, double progress);
+    void hideProgress();
     std::vector<Recorded> recordedFrames(std::size_t count) const;
     const BestRide* recording() const;
     bool inPracticeLevel() const;
@@ -109,6 +134,8 @@ private:
     void buildScrubView();
     void watchFrame(float dt);
     void skipWatch();
+    bool skipStep();  // true when the watched ride has reached its end
+    bool watchEnded() const;
     void endWatch();
     void showHud();
 
@@ -120,6 +147,7 @@ private:
     bool rewinding_ = false;
     int rewinds_ = 0;
     std::size_t lastRewindFrames_ = 0;
+    PendingRewind pending_;
 
     bool buttonHeld_ = false;
     bool buttonPressed_ = false;  // pressed since the last frame
@@ -136,4 +164,5 @@ private:
     std::size_t watchNext_ = 0;
     double watchTail_ = 0;    // seconds run after the recording ended
     bool watchPadB_ = false;  // pad B held in the player's previous frame
+    bool skipping_ = false;   // the back key was pressed: the rest runs unseen, a share a frame
 };

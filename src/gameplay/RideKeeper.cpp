@@ -59,15 +59,26 @@ std::optional<std::array<long long, 5>> stampOf(const std::string& file) {
 
 }  // namespace
 
-std::optional<BestRide> RideKeeper::readBest(const std::string& file, std::string& error) {
-    // Every restart begins an attempt: the same file is read once, not at each of them.
+std::shared_ptr<const RideKeeper::KeptRide> RideKeeper::readBest(const std::string& file, std::string& error) {
+    // Every restart begins an attempt: the same file is read once, not at each of them, and the
+    // attempt shares what was read (a minute's poses are some 3 MB) instead of copying it.
     const auto stamp = stampOf(file);
     if (stamp && cache_.file == file && cache_.stamp == *stamp) {
         error = cache_.error;
         return cache_.ride;
     }
-    auto ride = bestride::read(file, error);
-    cache_ = {};
+    cache_ = {};  // the old file's ride goes before the new one is read
+    std::shared_ptr<const KeptRide> ride;
+    if (auto read = bestride::read(file, error)) {
+        // The ghost needs the poses and the times, not the frame times and inputs.
+        auto kept = std::make_shared<KeptRide>();
+        kept->bike = read->bike;
+        kept->time = read->time;
+        kept->splits = std::move(read->splits);
+        kept->poses.reserve(read->frames.size());
+        for (RideFrame& f : read->frames) kept->poses.push_back(std::move(f.pose));
+        ride = std::move(kept);
+    }
     if (stamp && stamp == stampOf(file)) cache_ = {file, *stamp, ride, error};
     return ride;
 }
@@ -84,10 +95,10 @@ void RideKeeper::sceneLoaded() {
 void RideKeeper::beginAttempt() {
     active_ = true;
     loadedNow_ = false;
-    ride_ = BestRide{};
-    ride_.level = MainMenu::CurrentLevel;
-    ride_.bike = MainMenu::CurrentBike;
-    ride_.seed = engine_.config().seed;
+    ride_ = std::make_shared<BestRide>();  // a write in flight keeps the last attempt's
+    ride_->level = MainMenu::CurrentLevel;
+    ride_->bike = MainMenu::CurrentBike;
+    ride_->seed = engine_.config().seed;
     goTime_ = -1;
     frame_ = 0;
     recordedParts_.clear();
@@ -105,14 +116,14 @@ void RideKeeper::beginAttempt() {
     std::string dir = dataDir();
     if (!dir.empty()) {
         std::string error;
-        best_ = readBest(bestride::path(dir, ride_.level), error);
+        best_ = readBest(bestride::path(dir, ride_->level), error);
         // A damaged best ride never breaks the level: it is as if there were none.
         if (!error.empty()) engine_.log().write("RIDE: " + error + " (ignored)");
     }
     if (best_) previousBest_ = best_->time;
     auto* store = engine_.service<vt::SettingsStore>();
     showTimes_ = store && store->getInt(kGhostsKey) == 1;
-    ghostWanted_ = showTimes_ && best_ && best_->bike == ride_.bike;
+    ghostWanted_ = showTimes_ && best_ && best_->bike == ride_->bike;
     splitText_ = {};
     splitHideAt_ = -1;
 }
@@ -218,13 +229,13 @@ void RideKeeper::showResult() {
     GamePlayDesign* level = GamePlayDesign::Instance();
     vt::GameObject* panel = level ? level->LevelCompletePanel.get() : nullptr;
     if (!showTimes_ || !panel) return;
-    std::string line = clockText(ride_.time);
+    std::string line = clockText(ride_->time);
     vt::Color color{1, 1, 1, 1};
     if (newBest_) {
-        line += previousBest_ ? "   " + diffText(ride_.time - *previousBest_) + "   new best" : "   new best";
+        line += previousBest_ ? "   " + diffText(ride_->time - *previousBest_) + "   new best" : "   new best";
         color = kAhead;
     } else if (previousBest_) {
-        line += "   " + diffText(ride_.time - *previousBest_) + "   best " + clockText(*previousBest_);
+        line += "   " + diffText(ride_->time - *previousBest_) + "   best " + clockText(*previousBest_);
         color = kBehind;
     }
     vt::Text& t = addLine(engine_.world(), *panel, "Best Time", "top", {0, 40}, {700, 48}, 34);
@@ -239,7 +250,7 @@ void RideKeeper::recordFrame() {
     if (recordedParts_.empty())
         for (vt::MeshRenderer* r : drawnParts()) recordedParts_.emplace_back(&r->gameObject());
     f.pose.reserve(recordedParts_.size());  // a ride keeps thousands of these: no spare capacity in each
-    const RideFrame* last = ride_.frames.empty() ? nullptr : &ride_.frames.back();
+    const RideFrame* last = ride_->frames.empty() ? nullptr : &ride_->frames.back();
     for (std::size_t i = 0; i < recordedParts_.size(); ++i) {
         if (const vt::GameObject* o = recordedParts_[i].get()) {
             const vt::Transform& t = o->transform();
@@ -249,7 +260,7 @@ void RideKeeper::recordFrame() {
             f.pose.push_back(last && i < last->pose.size() ? last->pose[i] : RidePose{});
         }
     }
-    ride_.frames.push_back(std::move(f));
+    ride_->frames.push_back(std::move(f));
 }
 
 void RideKeeper::takeSplit(double now) {
@@ -257,7 +268,7 @@ void RideKeeper::takeSplit(double now) {
     s.time = now - goTime_;
     std::size_t i = splits_.size();
     if (best_ && i < best_->splits.size()) s.diff = s.time - best_->splits[i];
-    ride_.splits.push_back(s.time);
+    ride_->splits.push_back(s.time);
     splits_.push_back(s);
     showSplit(s);
     char line[96];
@@ -272,26 +283,29 @@ void RideKeeper::takeSplit(double now) {
 void RideKeeper::finish(double now) {
     finished_ = true;
     if (goTime_ < 0) return;
-    ride_.time = now - goTime_;
+    ride_->time = now - goTime_;
     // A practice or watched ride is no attempt to keep.
-    newBest_ = !Practice::quiet() && (!previousBest_ || ride_.time < *previousBest_);
+    newBest_ = !Practice::quiet() && (!previousBest_ || ride_->time < *previousBest_);
     showResult();
     if (!newBest_) return;
     std::string dir = dataDir();
     if (dir.empty()) return;
     collectWrite(true);  // one write at a time (a finish follows the last one by seconds at least)
-    // A copy: the attempt's own recording stays for the rest of the scene.
-    writing_ = std::async(std::launch::async, [file = bestride::path(dir, ride_.level), ride = ride_] {
-        std::string error;
-        bestride::write(file, ride, error);
-        return error;
-    });
+    // Shared, not copied (a minute's recording is some 3 MB): the attempt's recording stays for
+    // the rest of the scene and nothing changes it after the finish; the next attempt starts a
+    // recording of its own.
+    writing_ = std::async(std::launch::async,
+                          [file = bestride::path(dir, ride_->level), ride = std::shared_ptr<const BestRide>(ride_)] {
+                              std::string error;
+                              bestride::write(file, *ride, error);
+                              return error;
+                          });
 }
 
 void RideKeeper::buildGhost() {
     std::vector<vt::MeshRenderer*> parts = drawnParts();
     if (parts.empty()) return;
-    if (best_->frames.empty() || best_->frames.front().pose.size() != parts.size()) {
+    if (best_->poses.empty() || best_->poses.front().size() != parts.size()) {
         // A ride recorded with another build of the bike: its poses fit no part list here.
         engine_.log().write("RIDE: the best ride's parts do not match this bike; no ghost");
         ghostWanted_ = false;
@@ -324,12 +338,12 @@ void RideKeeper::moveGhost() {
     std::size_t frame = frame_ - 1;
     // Past the end of the best ride, or a frame whose parts are not the bike's: files kept before
     // a carried-off bike recorded its own parts list the vehicle's and the level's there.
-    if (frame >= best_->frames.size() || best_->frames[frame].pose.size() != ghostParts_.size()) {
+    if (frame >= best_->poses.size() || best_->poses[frame].size() != ghostParts_.size()) {
         for (auto& p : ghostParts_)
             if (vt::GameObject* o = p.get()) o->setActive(false);
         return;
     }
-    const std::vector<RidePose>& pose = best_->frames[frame].pose;
+    const std::vector<RidePose>& pose = best_->poses[frame];
     for (std::size_t i = 0; i < ghostParts_.size(); ++i)
         if (vt::GameObject* o = ghostParts_[i].get()) {
             if (!o->activeSelf()) o->setActive(true);
@@ -349,9 +363,9 @@ std::vector<RidePose> RideKeeper::ghostPose() const {
 nlohmann::json RideKeeper::report() const {
     nlohmann::json r;
     r["recording"] = active_;
-    r["frames"] = ride_.frames.size();
+    r["frames"] = ride_->frames.size();
     r["finished"] = finished_;
-    r["time"] = finished_ && goTime_ >= 0 ? nlohmann::json(ride_.time) : nlohmann::json(nullptr);
+    r["time"] = finished_ && goTime_ >= 0 ? nlohmann::json(ride_->time) : nlohmann::json(nullptr);
     r["best_time"] = previousBest_ ? nlohmann::json(*previousBest_) : nlohmann::json(nullptr);
     r["new_best"] = newBest_;
     nlohmann::json splits = nlohmann::json::array();

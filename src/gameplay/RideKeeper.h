@@ -22,6 +22,7 @@
 // stored inputs, and a headless `--replay` of the file reproduces them bit for bit (tested).
 #include <array>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -68,7 +69,7 @@ public:
     const std::vector<Split>& splits() const { return splits_; }
     bool ghostShown() const { return !ghostParts_.empty(); }
     // This attempt as recorded so far (every frame until the finish): what a rewind replays.
-    const BestRide& recording() const { return ride_; }
+    const BestRide& recording() const { return *ride_; }
     // Where the ghost's parts are drawn now (empty without a ghost, or once its ride ended).
     std::vector<RidePose> ghostPose() const;
     nlohmann::json report() const;
@@ -85,17 +86,25 @@ private:
     std::vector<vt::MeshRenderer*> drawnParts() const;
     std::string dataDir() const;
     void collectWrite(bool wait);
-    std::optional<BestRide> readBest(const std::string& file, std::string& error);
+    // What the ghost and the splits use of a kept best ride.
+    struct KeptRide {
+        int bike = 0;
+        double time = 0;
+        std::vector<double> splits;
+        std::vector<std::vector<RidePose>> poses;  // per frame
+    };
+    std::shared_ptr<const KeptRide> readBest(const std::string& file, std::string& error);
 
     vt::Engine& engine_;
     bool sawStart_ = false;   // the scene open at the first frame was looked at
     bool active_ = false;     // an attempt at a level is being recorded
     bool loadedNow_ = false;  // the scene loaded this frame: its first frame is the next one
-    BestRide ride_;
-    std::optional<BestRide> best_;
-    double goTime_ = -1;                // scaled time when the attempt began
-    std::size_t frame_ = 0;             // frames of this attempt so far
-    std::optional<vt::Vec3> lastPost_;  // the signal post passed last
+    // This attempt's recording; shared with the writer of a new best (read only after the finish).
+    std::shared_ptr<BestRide> ride_ = std::make_shared<BestRide>();
+    std::shared_ptr<const KeptRide> best_;  // the kept best ride, shared with cache_
+    double goTime_ = -1;                    // scaled time when the attempt began
+    std::size_t frame_ = 0;                 // frames of this attempt so far
+    std::optional<vt::Vec3> lastPost_;      // the signal post passed last
     std::vector<Split> splits_;
     bool finished_ = false;
     bool newBest_ = false;
@@ -113,7 +122,7 @@ private:
     struct ReadCache {
         std::string file;
         std::array<long long, 5> stamp{};  // device, inode, size, modification time
-        std::optional<BestRide> ride;
+        std::shared_ptr<const KeptRide> ride;
         std::string error;
     } cache_;  // the best ride file as last read, while it stays the same file
 };

@@ -138,27 +138,36 @@ std::string packPoses(const std::vector<RideFrame>& frames, std::string& error) 
     // difference from the same component of an earlier part (present wherever this one is: parts
     // count from the first), the one that leaves the smallest differences on every fourth frame.
     std::vector<Track> tracks(parts);
-    for (int c = 0; c < kComponents; ++c)
+    for (int c = 0; c < kComponents; ++c) {
+        // This component's grid values of every part, in one pass over the frames (each frame's
+        // poses are an allocation of their own: part by part, the pass would hop between them).
+        const double step = stepOf(c);
+        for (Track& t : tracks) t.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::vector<RidePose>& pose = frames[i].pose;
+            for (std::size_t p = 0; p < pose.size(); ++p) tracks[p][i] = toGrid(component(pose[p], c), step);
+        }
         for (std::size_t p = 0; p < parts; ++p) {
             Track& t = tracks[p];
-            t.assign(n, 0);
             Guess g;
             for (std::size_t i = 0; i < n; ++i) {
                 if (p >= frames[i].pose.size()) continue;
-                const std::int64_t v = toGrid(component(frames[i].pose[p], c), stepOf(c));
+                const std::int64_t v = t[i];
                 t[i] = v - g.next();
                 g.push(v);
             }
-            auto cost = [&](const Track* ref) {
+            // A candidate's sum stops once it reaches the best so far: it could only lose (the
+            // first of equal ones is kept), and most parts are beaten early.
+            auto cost = [&](const Track* ref, std::uint64_t bound) {
                 std::uint64_t sum = 0;
-                for (std::size_t i = 2; i < n; i += 4)
+                for (std::size_t i = 2; i < n && sum < bound; i += 4)
                     sum += static_cast<std::uint64_t>(std::abs(t[i] - (ref ? (*ref)[i] : 0)));
                 return sum;
             };
             std::size_t ref = 0;  // how many parts back; 0 for none
-            std::uint64_t best = cost(nullptr);
+            std::uint64_t best = cost(nullptr, UINT64_MAX);
             for (std::size_t q = 0; q < p && best > 0; ++q)
-                if (const std::uint64_t k = cost(&tracks[q]); k < best) {
+                if (const std::uint64_t k = cost(&tracks[q], best); k < best) {
                     best = k;
                     ref = p - q;
                 }
@@ -167,6 +176,7 @@ std::string packPoses(const std::vector<RideFrame>& frames, std::string& error) 
             for (std::size_t i = 0; i < n; ++i)
                 if (p < frames[i].pose.size()) putVarint(out, zigzag(t[i] - (r ? (*r)[i] : 0)));
         }
+    }
     return out;
 }
 
@@ -198,7 +208,11 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
     if (bytes.size() < poses * kComponents) return "cut short: " + std::to_string(poses) + " poses in fewer bytes";
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i].pose.assign(counts[i], RidePose{});
     std::vector<Track> diffs(parts);  // one component's at a time
-    for (int c = 0; c < kComponents; ++c)
+    // The component's values part by part, then into the frames in one pass over them (each
+    // frame's poses are an allocation of their own: part by part, the writes would hop).
+    std::vector<std::vector<float>> values(parts, std::vector<float>(n));
+    for (int c = 0; c < kComponents; ++c) {
+        const double step = stepOf(c);
         for (std::size_t p = 0; p < parts; ++p) {
             std::uint64_t ref = 0;
             if (!in.varint(ref)) return "cut short in part " + std::to_string(p + 1);
@@ -207,8 +221,9 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
             t.assign(n, 0);
             const Track* r = ref ? &diffs[p - ref] : nullptr;
             Guess g;
+            std::vector<float>& out = values[p];
             for (std::size_t i = 0; i < n; ++i) {
-                if (p >= frames[i].pose.size()) continue;
+                if (p >= counts[i]) continue;
                 std::uint64_t z = 0;
                 if (!in.varint(z)) return "cut short in part " + std::to_string(p + 1);
                 // Unsigned sums: a damaged number wraps instead of overflowing, then fails the range.
@@ -220,9 +235,14 @@ std::optional<std::string> unpackPoses(std::string_view bytes, std::vector<RideF
                     return "part " + std::to_string(p + 1) + ": a value off the grid";
                 t[i] = d;
                 g.push(v);
-                setComponent(frames[i].pose[p], c, static_cast<float>(static_cast<double>(v) * stepOf(c)));
+                out[i] = static_cast<float>(static_cast<double>(v) * step);
             }
         }
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<RidePose>& pose = frames[i].pose;
+            for (std::size_t p = 0; p < pose.size(); ++p) setComponent(pose[p], c, values[p][i]);
+        }
+    }
     if (!in.atEnd()) return std::string("bytes left over after the last pose");
     return {};
 }

@@ -218,7 +218,9 @@ TEST(CommandLine, APracticeRideFinishesAndStoresNothing) {
 }
 
 // A recorded practice session, rewind included, replays to the same end without --practice: the
-// recording says it was practice.
+// recording says it was practice. The rewind (some 9 s of ride replayed, more than one drawn
+// frame's share) takes as many drawn frames when played back; `--frames` counts drawn frames,
+// not the replayed ones.
 TEST(CommandLine, ARecordedPracticeRideReplaysAsPractice) {
     const std::string script = std::filesystem::temp_directory_path() / "vantrel-practice-record.json";
     std::ofstream(script) << R"([{"frame": 10, "down": ["UpArrow"]}, {"frame": 700, "tap": ["R"]}])";
@@ -234,6 +236,11 @@ TEST(CommandLine, ARecordedPracticeRideReplaysAsPractice) {
     EXPECT_EQ(replayed["practice"]["on"], true);
     EXPECT_EQ(replayed["practice"]["rewinds"], 1);
     EXPECT_EQ(replayed["riding"]["pose_hash"], recorded["riding"]["pose_hash"]);
+    EXPECT_GT(recorded["practice"]["last_rewind_frames"].get<int>(), 480);
+    EXPECT_EQ(recorded["frames"], 1200);
+    EXPECT_EQ(replayed["frames"], 1200);
+    // The clock that runs in every frame ran the replayed frames too.
+    EXPECT_GT(recorded["simulated_seconds"].get<double>(), (1200 + 480) / 60.0);
     std::filesystem::remove_all(dir);
     std::filesystem::remove(script);
 }

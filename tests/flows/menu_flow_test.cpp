@@ -13,6 +13,7 @@
 #include "ads/AdsManager.h"
 #include "frontend/MainMenu.h"
 #include "gameplay/GamePlayDesign.h"
+#include "gameplay/ClassWideState.h"
 #include "gameplay/Practice.h"
 #include "gameplay/PracticeRide.h"
 #include "platform/input/ScriptedInput.h"
@@ -91,6 +92,9 @@ private:
 };
 
 void rideThroughTheFrontEnd(bool window) {
+    // A fresh start's class-wide fields: earlier tests in this binary leave theirs (a bonus life
+    // granted by an ad, a finish).
+    ClassWideState{}.restore();
     BodyTrigger::finish = false;
     MainMenu::CurrentLevel = 1;
     MainMenu::CurrentBike = 0;

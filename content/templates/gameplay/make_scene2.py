@@ -152,12 +152,18 @@ countdown = {"name": "Countdown", "layer": "UI", "components": [{"type": "Canvas
 
 # Practice rides and watched rides (PracticeRide): the mode line and, while the rewind is held,
 # the time the ride goes on from; the marks of the trail shown meanwhile are copies of the marker.
+# A long rewind fills the bar under that line as it replays the ride.
 practice_hud = {"name": "Practice HUD", "layer": "UI",
                 "components": [{"type": "Canvas", "sortingOrder": 6}, {"type": "NavigationGroup", "navigable": False}],
                 "children": [
     label("Practice Mode", "PRACTICE", "topRight", (-30, 116), (380, 36), 24, "#d9c2ff", "MiddleRight",
           active=False),
-    label("Rewind Time", "", "center", (0, -210), (760, 70), 44, "#ffffff", active=False)]}
+    label("Rewind Time", "", "center", (0, -210), (760, 70), 44, "#ffffff", active=False),
+    {"name": "Rewind Progress", "active": False, "components": [
+        rect("center", (0, -160), (520, 24)), {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": 8}],
+     "children": [{"name": "Fill", "components": [
+         rect("stretch", (0, 0), (-8, -8)),
+         {"type": "Image", "color": "#d9c2ff", "fillMethod": "Horizontal", "fillAmount": 0, "cornerRadius": 6}]}]}]}
 rewind_marker = {"name": "Rewind Marker", "active": False, "scale": [0.3, 0.3, 0.3], "components": [
     {"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": 0.5, "segments": 10},
      "materials": [{"color": "#d9c2ff", "shader": "unlit"}], "castShadows": False}]}
@@ -387,8 +393,10 @@ levels = {"name": "LevelsToEnable", "children": [
     {"name": "Level %d" % (i + 1), "active": False, "components": [{"type": "LevelContent", "file": f}]}
     for i, f in enumerate(level_files())]}
 
+# Placeholders: only the chosen bike's rig is built (BikeContent), at the top of the scene.
 bikes = {"name": "BikesToEnable", "children": [
-    {"template": "templates/bike%d.json" % i, "name": "Bike %d" % i, "active": False, "position": [0, 0, 0]}
+    {"name": "Bike %d" % i, "active": False, "components": [{"type": "BikeContent", "bike": {
+        "template": "templates/bike%d.json" % i, "name": "Bike %d" % i, "position": [0, 0, 0]}}]}
     for i in range(7)]}
 
 scripts = {"name": SCRIPTS, "tag": "scripts", "components": [

@@ -29,7 +29,17 @@ void addReport(Engine& engine, const std::shared_ptr<Audio>& audio) {
     engine.addReportSection("audio", [weak]() -> nlohmann::json {
         auto a = weak.lock();
         if (!a) return nullptr;
-        return {{"backend", a->backendName()}, {"voices", a->voiceCount()}, {"paused", a->paused()}};
+        std::size_t heard = 0;
+        for (const Audio::VoiceState& v : a->voices()) heard += v.heard ? 1 : 0;
+        nlohmann::json started = nlohmann::json::array();
+        for (const Audio::Start& st : a->recentStarts())
+            started.push_back({{"frame", st.frame},
+                               {"clip", st.clip},
+                               {"source", st.sourcePath},
+                               {"offset", st.offset},
+                               {"gain", st.gain}});
+        return {{"backend", a->backendName()},  {"voices", a->voiceCount()}, {"heard", heard},
+                {"carried", a->carriedCount()}, {"paused", a->paused()},     {"started", std::move(started)}};
     });
 }
 
@@ -42,6 +52,7 @@ Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend) : engine_(en
 
 Audio::~Audio() {
     for (Voice& v : voices_) stopVoice(v);
+    for (const Carried& c : carried_) backend_->stop(c.device);
 }
 
 std::shared_ptr<Audio> Audio::createSilent(Engine& engine) {
@@ -126,8 +137,82 @@ float Audio::time(const AudioSource& s) const {
 }
 
 void Audio::stopVoice(Voice& v) {
-    if (v.started) backend_->stop(v.id);
-    v.started = false;
+    if (v.device) backend_->stop(v.device);
+    v.device = 0;
+}
+
+void Audio::carryOverRestart() {
+    for (Voice& v : voices_) {
+        if (v.owner && !v.source) continue;  // gone already: stopped at the next update
+        if (v.device) {
+            const AudioSource* s = v.source.get();
+            const VoiceMix m = mixOf(v);
+            carried_.push_back({v.device, v.clip->name, s ? s->gameObject().path() : "", m.loop, m});
+            v.device = 0;  // the device voice is the carried one's now
+        }
+        if (!v.owner) v.clip = nullptr;
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+}
+
+std::vector<Audio::VoiceState> Audio::voices() const {
+    std::vector<VoiceState> out;
+    out.reserve(voices_.size());
+    for (const Voice& v : voices_) {
+        if (!v.clip) continue;
+        VoiceState st;
+        st.clip = v.clip->name;
+        if (const AudioSource* s = v.source.get()) {
+            st.sourcePath = s->gameObject().path();
+            st.loop = !v.oneShot && s->loop;
+        }
+        st.oneShot = v.oneShot;
+        st.time = v.time;
+        st.paused = paused_ || v.sourcePaused;
+        st.heard = v.device != 0;
+        out.push_back(std::move(st));
+    }
+    return out;
+}
+
+void Audio::takeUpCarried() {
+    // A loop's device voice is only a player of its clip: the mix is set in full every frame. So
+    // the same source path takes it up first (its own voice); failing that any loop of the clip
+    // (the bike re-parented onto a vehicle since, say). A loop's offset does not matter to anyone.
+    for (bool samePath : {true, false})
+        for (Voice& v : voices_) {
+            const AudioSource* s = v.source.get();
+            if (v.device || !v.clip || v.oneShot || !s || !s->loop) continue;
+            const std::string path = samePath ? s->gameObject().path() : "";
+            auto it = std::find_if(carried_.begin(), carried_.end(), [&](const Carried& c) {
+                return c.loop && c.fade >= 1 && c.clip == v.clip->name && (!samePath || c.sourcePath == path);
+            });
+            if (it == carried_.end()) continue;
+            v.device = it->device;
+            carried_.erase(it);
+        }
+}
+
+void Audio::startOnDevice(Voice& v, VoiceMix& m) {
+    recent_.push_back({engine_.frames(), v.clip->name, "", static_cast<float>(v.time), m.gain});
+    if (recent_.size() > kRecentStarts) recent_.pop_front();
+    // Part-way into the clip (only after replayed frames): faded in, so it does not cut in.
+    if (v.time > 0) {
+        v.fade = 0;
+        m = mixOf(v);
+    }
+    VoiceStart st;
+    st.clip = v.clip->name;
+    if (const AudioSource* s = v.source.get()) {
+        st.sourcePath = s->gameObject().path();
+        st.sourceId = s->id();
+    }
+    st.oneShot = v.oneShot && v.owner;
+    st.atPoint = !v.owner;
+    st.offset = static_cast<float>(v.time);
+    recent_.back().sourcePath = st.sourcePath;
+    backend_->start(v.id, st, m);
+    v.device = v.id;
 }
 
 Vec3 Audio::panOf(Vec3 position, float blend) const {
@@ -155,18 +240,22 @@ VoiceMix Audio::mixOf(const Voice& v) const {
         m.volume = v.scale;
     }
     const float att = rolloff(distance(m.position, listenerPos_), minD, maxD);
-    m.gain = mute ? 0.0f : m.volume * lerpf(1.0f, att, blend) * volume_;
+    m.gain = mute ? 0.0f : m.volume * lerpf(1.0f, att, blend) * volume_ * v.fade;
     m.pan = panOf(m.position, blend);
     m.paused = paused_ || v.sourcePaused;
     return m;
 }
 
 void Audio::updateAudio() {
+    backend_->beginFrame();
     if (GameObject* cam = engine_.world().mainCamera()) {
         listenerPos_ = cam->transform().position();
         listenerRot_ = cam->transform().rotation();
     }
     const double dt = engine_.time().unscaledDeltaTime();
+    // In a replayed frame the voices go on but nothing reaches the device.
+    const bool drawn = !engine_.replayingFrame();
+    if (drawn && !carried_.empty()) takeUpCarried();
     for (Voice& v : voices_) {
         const bool sourceGone = v.owner && !v.source;
         if (sourceGone) {
@@ -174,6 +263,7 @@ void Audio::updateAudio() {
             v.clip = nullptr;
             continue;
         }
+        if (drawn && v.device && v.fade < 1) v.fade = std::min(1.0f, v.fade + static_cast<float>(dt) / kFadeSeconds);
         VoiceMix m = mixOf(v);
         // Time moves on only for what sounded since the last update: not in the frame a voice
         // starts or resumes, but in the frame it is paused.
@@ -190,24 +280,29 @@ void Audio::updateAudio() {
             }
             m.time = static_cast<float>(v.time);
         }
-        if (!v.started) {
-            VoiceStart st;
-            st.clip = v.clip->name;
-            if (const AudioSource* s = v.source.get()) {
-                st.sourcePath = s->gameObject().path();
-                st.sourceId = s->id();
-            }
-            st.oneShot = v.oneShot && v.owner;
-            st.atPoint = !v.owner;
-            st.offset = static_cast<float>(v.time);
-            backend_->start(v.id, st, m);
-            v.started = true;
-        } else {
-            backend_->update(v.id, m);
+        if (drawn) {
+            if (v.device)
+                backend_->update(v.device, m);
+            else
+                startOnDevice(v, m);
         }
         v.audible = !m.paused;
     }
     std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+    if (drawn) {
+        // What the restarted ride did not take up fades out.
+        for (Carried& c : carried_) {
+            c.fade -= static_cast<float>(dt) / kFadeSeconds;
+            if (c.fade <= 0) {
+                backend_->stop(c.device);
+                continue;
+            }
+            VoiceMix m = c.mix;
+            m.gain *= c.fade;
+            backend_->update(c.device, m);
+        }
+        std::erase_if(carried_, [](const Carried& c) { return c.fade <= 0; });
+    }
 }
 
 }  // namespace vt

@@ -42,6 +42,8 @@ public:
     virtual const char* name() const = 0;
     // The clips' samples come from here (the service's bank, attached once before any start).
     virtual void attach(SoundBank& /*bank*/) {}
+    // Called first in every audio update, before the frame's start/update/stop calls.
+    virtual void beginFrame() {}
     virtual void start(std::uint64_t voice, const VoiceStart& start, const VoiceMix& mix) = 0;
     virtual void update(std::uint64_t voice, const VoiceMix& mix) = 0;
     virtual void stop(std::uint64_t voice) = 0;

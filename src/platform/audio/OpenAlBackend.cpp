@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/PendingAudioBackend.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/LaunchClock.h"
 
 namespace vt {
 
@@ -174,6 +177,15 @@ std::unique_ptr<AudioBackend> openOpenAlBackend(const std::string& deviceName) {
 // Here, not in Audio.cpp, so that only the window module reaches OpenAL.
 std::shared_ptr<Audio> Audio::createWithDevice(Engine& engine, const std::string& deviceName) {
     return createWithBackend(engine, openOpenAlBackend(deviceName));
+}
+
+std::shared_ptr<Audio> Audio::createOpeningDevice(Engine& engine, const std::string& deviceName) {
+    auto open = [deviceName] {
+        std::unique_ptr<AudioBackend> device = openOpenAlBackend(deviceName);
+        markLaunch("sound device opened");
+        return device;
+    };
+    return createWithBackend(engine, std::make_unique<PendingAudioBackend>(open, engine.log()));
 }
 
 }  // namespace vt

@@ -71,35 +71,12 @@ FileReadStatus readRegularFile(const std::string& path, std::size_t maxBytes, st
     return FileReadStatus::Ok;
 }
 
-int jsonNestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-        } else if (c == ']' || c == '}') {
-            if (depth > 0) --depth;
-        }
-    }
-    return deepest;
-}
-
 namespace {
 
 bool tooBigForFloat(double v) { return !(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())); }
 
 // Finds a number too large for a float (every number of ours is a float or a whole number); its
-// JSON path is collected (innermost first) only once one is found. Depth is bounded before this.
+// JSON path is collected (innermost first) only once one is found. The parse bounded the depth.
 bool outOfFloatRange(const nlohmann::json& j, std::vector<std::string>& path) {
     if (j.is_number_float()) {
         return tooBigForFloat(j.get<double>());
@@ -114,26 +91,42 @@ bool outOfFloatRange(const nlohmann::json& j, std::vector<std::string>& path) {
 }
 
 // The ordinary tree builder, noting on the way whether any number is beyond the float range, so
-// the common file needs no second walk over its tree.
+// the common file needs no second walk over its tree, and stopping at the first bracket past the
+// depth limit (no separate pass over the text: it cost a twentieth of the start).
 struct FloatWatch : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
-    explicit FloatWatch(nlohmann::json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/false) {}
+    FloatWatch(nlohmann::json& root, int maxDepth)
+        : json_sax_dom_parser(root, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
     bool number_float(double v, const std::string& text) {
         if (tooBigForFloat(v)) sawHugeFloat = true;
         return json_sax_dom_parser::number_float(v, text);
     }
+    bool start_object(std::size_t n) { return deeper() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return deeper() && json_sax_dom_parser::start_array(n); }
+    bool end_object() { return --depth_, json_sax_dom_parser::end_object(); }
+    bool end_array() { return --depth_, json_sax_dom_parser::end_array(); }
     bool sawHugeFloat = false;
+    bool tooDeep = false;
+
+private:
+    bool deeper() {
+        if (++depth_ <= maxDepth_) return true;
+        tooDeep = true;
+        return false;
+    }
+    int depth_ = 0;
+    int maxDepth_;
 };
 
 }  // namespace
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string& error, int maxDepth) {
-    if (jsonNestingDepth(text) > maxDepth) {
-        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-        return std::nullopt;
-    }
     nlohmann::json j;
-    FloatWatch sax(j);
+    FloatWatch sax(j, maxDepth);
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) {
+        if (sax.tooDeep) {
+            error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+            return std::nullopt;
+        }
         // Say where, as the parser would have.
         try {
             nlohmann::json unused = nlohmann::json::parse(text.begin(), text.end());

@@ -43,9 +43,6 @@ std::optional<nlohmann::json> readJsonFile(const std::string& path, std::size_t 
 // True for an existing regular file (what a library's own reader may open without blocking).
 bool isRegularFile(const std::string& path);
 
-// Nesting depth of a JSON text (brackets outside strings); linear, no parsing.
-int jsonNestingDepth(std::string_view text);
-
 // A JSON value for an error line: its text, cut short when long.
 std::string jsonSnippet(const nlohmann::json& j, std::size_t maxChars = 60);
 

@@ -21,15 +21,24 @@ std::string compress(std::string_view data, int level) {
     if (data.size() >= UINT_MAX / 2) return {};  // far beyond any file of ours
     z_stream z{};
     if (deflateInit2(&z, std::clamp(level, 1, 9), Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    // The output grows as it fills instead of taking deflateBound's worst case up front (as
+    // large as the input, and all of it touched): what we pack shrinks to a third or less.
+    const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size()));
     std::string out;
-    out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
+    out.resize(std::min<std::size_t>(bound, std::max<std::size_t>(data.size() / 4, 4096)));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    // With deflateBound's room one call finishes the stream.
-    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.total_out == out.size()) out.resize(std::min<std::size_t>(bound, out.size() + out.size() / 2 + 4096));
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        status = deflate(&z, Z_FINISH);
+        if (status == Z_BUF_ERROR && z.avail_out == 0 && out.size() < bound) status = Z_OK;  // room ran out
+    }
+    const bool ok = status == Z_STREAM_END;
     out.resize(ok ? z.total_out : 0);
+    out.shrink_to_fit();
     deflateEnd(&z);
     return out;
 }
@@ -51,6 +60,14 @@ std::optional<std::string> decompress(std::string_view data, std::size_t maxByte
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
     std::string out;
+    // One member ends with its unpacked size (modulo 4 GB): room for that much is made at once
+    // when it is plausible (deflate's best is about 1000 to 1; ours some 3 to 20), so the text is
+    // not copied over and over as it grows, nor kept with twice the room it needs.
+    if (data.size() >= 18) {
+        const auto* end = reinterpret_cast<const unsigned char*>(data.data() + data.size());
+        const std::size_t size = end[-4] | end[-3] << 8 | end[-2] << 16 | static_cast<std::size_t>(end[-1]) << 24;
+        if (size <= maxBytes && size / 64 <= data.size()) out.reserve(size);
+    }
     int rc = Z_OK;
     char buf[1 << 16];
     while (rc == Z_OK) {

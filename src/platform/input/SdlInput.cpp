@@ -103,9 +103,20 @@ constexpr float kEmulatedTilt = 0.6f;
 }  // namespace
 
 SdlInput::SdlInput(Engine& engine) : engine_(engine) {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    // Keys, mouse, touches and the window's events from the first frame on; the pads and sensors
+    // wait for the second poll (startDevices).
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        log().write(std::string("INPUT: SDL events unavailable: ") + SDL_GetError());
+}
+
+void SdlInput::startDevices() {
+    devicesStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log().write(std::string("INPUT: game controllers unavailable: ") + SDL_GetError());
+    else
+        controllersUp_ = true;
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        sensorsUp_ = true;
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
                 sensor_ = SDL_SensorOpen(i);
@@ -120,8 +131,9 @@ SdlInput::SdlInput(Engine& engine) : engine_(engine) {
 SdlInput::~SdlInput() {
     for (auto& [id, c] : pads_) SDL_GameControllerClose(c);
     if (sensor_) SDL_SensorClose(sensor_);
-    SDL_QuitSubSystem(SDL_INIT_SENSOR);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    if (sensorsUp_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    if (controllersUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 void SdlInput::openController(int deviceIndex) {
@@ -275,6 +287,11 @@ Vec3 SdlInput::readTilt() const {
 }
 
 void SdlInput::pollInput() {
+    // The scan for pads and sensors (udev, /sys, hidraw: tens of milliseconds) comes after the
+    // first frame is on screen, which shows the window at once. The pads found arrive as
+    // SDL_CONTROLLERDEVICEADDED events in this same poll, so a pad held at launch works from the
+    // second frame; keys and the mouse work from the first.
+    if (!devicesStarted_ && polls_++ > 0) startDevices();
     updateScreen();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

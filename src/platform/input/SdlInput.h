@@ -34,8 +34,11 @@ public:
     // The window's drawable size changed (pixels).
     void addResizeListener(std::function<void(int w, int h)> fn) { resizeListeners_.push_back(std::move(fn)); }
     bool hasAccelerometer() const { return sensor_ != nullptr; }
+    // Whether the pads and sensors are looked for yet (from the second poll on).
+    bool devicesStarted() const { return devicesStarted_; }
 
 private:
+    void startDevices();
     void handle(const SDL_Event& e);
     void openController(int deviceIndex);
     void closeController(std::int32_t instanceId);
@@ -49,6 +52,10 @@ private:
     _SDL_Sensor* sensor_ = nullptr;
     std::map<std::int64_t, int> fingers_;  // SDL finger id → our touch id
     int mouseTouch_ = -1;
+    int polls_ = 0;
+    bool devicesStarted_ = false;
+    bool controllersUp_ = false;
+    bool sensorsUp_ = false;
     Vec2 screen_{1280, 720};
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::vector<std::function<void(int, int)>> resizeListeners_;

@@ -104,8 +104,20 @@ bool Engine::loadSceneBetweenFrames(int index, std::string* error) {
     return true;
 }
 
+void Engine::presentFrame(float realDelta) {
+    (void)realDelta;  // the clock stands still: nothing of the game runs
+    currentEngine = this;
+    setCurrentLog(&log_);
+    ++drawnFrames_;
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]->facesPlayer()) systems_[i]->pollInput();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]->facesPlayer()) systems_[i]->render();
+}
+
 void Engine::runFrame(float realDelta, bool replayed) {
     replaying_ = replayed;
+    if (!replayed) ++drawnFrames_;
     auto skip = [replayed](EngineSystem* s) { return replayed && s->facesPlayer(); };
     currentEngine = this;
     setCurrentLog(&log_);
@@ -129,7 +141,7 @@ void Engine::runFrame(float realDelta, bool replayed) {
         replaying_ = false;
         return;
     }
-    if (focusChange_ >= 0) {
+    if (focusChange_ >= 0 && !replayed) {
         bool f = focusChange_ == 1;
         focusChange_ = -1;
         world_->forEachLiveBehaviour([f](Behaviour& b) { b.onApplicationFocus(f); });

@@ -18,8 +18,12 @@
 //   7. Every system's render() (3D scene, then UI), then updateAudio().
 // A replayed frame (runFrame(dt, true), rewinds) is the same frame without the systems that face
 // the player: no input backend polls (the caller publishes the frame's input itself), nothing is
-// drawn or heard. A frame driver (setFrameDriver) takes over frame(): it runs the frames it wants
-// with runFrame() (a rewind replays hundreds, a watched ride runs its recorded frame times).
+// drawn or heard (audio keeps its voices going and sends the device nothing, Audio.h), and a
+// focus change waits for the next frame that is not replayed. A presented frame (presentFrame: a
+// long rewind's progress) is the opposite: the input backends poll, the renderer draws, and
+// nothing of the game runs. A frame driver (setFrameDriver) takes over frame(): it runs the
+// frames it wants with runFrame() (a rewind replays hundreds, a watched ride runs its recorded
+// frame times).
 // While the engine is suspended (a full-screen ad is up, as on a phone) a frame runs phase 1 and
 // phase 7 only: scaled time stands still, nothing of the game runs, focus changes wait.
 // Creation: when a scene loads, every active object's awake() and onEnable() run, object by
@@ -83,6 +87,10 @@ public:
     // One frame as above, never through the driver; replayed: see the frame order above.
     void runFrame(float realDeltaSeconds, bool replayed = false);
     bool replayingFrame() const { return replaying_; }
+    // A drawn frame in which nothing of the game runs: the input backends poll (window events;
+    // the game reads none of it) and the renderer draws the world as it stands. The clock, the
+    // scene and every object are left as they are; nothing is heard (audio is not updated).
+    void presentFrame(float realDeltaSeconds);
     // Replaces frame() until cleared (nullptr); the driver may clear or replace itself.
     void setFrameDriver(std::function<void(float)> driver) { driver_ = std::move(driver); }
     bool hasFrameDriver() const { return static_cast<bool>(driver_); }
@@ -90,7 +98,9 @@ public:
     // get sceneLoaded(), then phase 7 without the player-facing systems), so the next frame is
     // the scene's first exactly as after a load requested during a frame. False with the error.
     bool loadSceneBetweenFrames(int index, std::string* error = nullptr);
-    long long frames() const { return time_.frameCount(); }
+    // Frames drawn so far: those run live and those presented, not replayed ones (`--frames N`
+    // is N drawn frames). The simulation's own count is time().frameCount().
+    long long frames() const { return drawnFrames_; }
 
     // Services by type: physics world, input, renderer, audio, settings store, app services.
     template <class T>
@@ -146,6 +156,7 @@ private:
     bool suspended_ = false;
     bool replaying_ = false;
     bool inDriver_ = false;
+    long long drawnFrames_ = 0;
     std::function<void(float)> driver_;
     Engine* previous_ = nullptr;
 };

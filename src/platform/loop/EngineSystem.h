@@ -16,8 +16,9 @@ public:
     // Phase 7: draw the frame, then update audio.
     virtual void render() {}
     virtual void updateAudio() {}
-    // True for systems that face the player (input backends, the renderer, audio): a replayed
-    // frame (Engine::runFrame) leaves them out, so a rewind re-runs the simulation alone.
+    // True for systems that face the player (input backends, the renderer): a replayed frame
+    // (Engine::runFrame) leaves them out, so a rewind re-runs the simulation alone. Audio runs in
+    // replayed frames and holds back only what reaches the device (Audio.h).
     virtual bool facesPlayer() const { return false; }
 };
 

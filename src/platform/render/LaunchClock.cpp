@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace vt {
@@ -58,6 +59,22 @@ double msSinceLaunch() {
 double launchMonotonicMs() {
     const Origin& o = origin();
     return o.bootAtStart < 0 ? -1 : o.bootAtStart + o.monoMinusBoot;
+}
+
+namespace {
+std::mutex gMarksMu;
+std::vector<LaunchMark> gMarks;
+}  // namespace
+
+void markLaunch(const char* stage) {
+    const double now = msSinceLaunch();
+    std::lock_guard lock(gMarksMu);
+    if (gMarks.size() < kMaxLaunchMarks) gMarks.push_back({stage, now});
+}
+
+std::vector<LaunchMark> launchMarks() {
+    std::lock_guard lock(gMarksMu);
+    return gMarks;
 }
 
 }  // namespace vt

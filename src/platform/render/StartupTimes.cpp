@@ -36,7 +36,12 @@ nlohmann::json StartupTimes::toJson() const {
                         {"requested_ms", ms(s.requestedMs)},
                         {"first_frame_ms", ms(s.firstMs)},
                         {"second_frame_ms", ms(s.secondMs)}});
-    return {{"first_frame_ms", ms(firstMs_)}, {"launch_monotonic_ms", ms(launchMonotonicMs())}, {"scenes", list}};
+    nlohmann::json stages = nlohmann::json::array();
+    for (const LaunchMark& m : launchMarks()) stages.push_back({{"stage", m.stage}, {"ms", ms(m.ms)}});
+    return {{"first_frame_ms", ms(firstMs_)},
+            {"launch_monotonic_ms", ms(launchMonotonicMs())},
+            {"scenes", list},
+            {"stages", stages}};
 }
 
 }  // namespace vt

@@ -11,8 +11,10 @@ namespace vt {
 
 // Starts, on a worker thread, the start-up work the window's first frame needs and the caller
 // does not: loading the GL driver's libraries (those the last run's context used) and baking the
-// default font's glyph atlases. Call as early as a window is known to be wanted; every call after
-// the first does nothing. createWindowRenderer waits for the worker.
+// default font's glyph atlases. Call as early as a window is known to be wanted, but after SDL's
+// events are up: loading the driver holds the dynamic loader's lock for tens of milliseconds, and
+// SDL loads a library of its own there. Every call after the first does nothing.
+// createWindowRenderer waits for the worker.
 void startWindowPreload();
 // Waits for that worker (no-op when none runs).
 void finishWindowPreload();

@@ -18,7 +18,8 @@ void installInput(vt::Engine& engine, bool primary) {
 
 std::shared_ptr<vt::AppServices> createAppServices() { return std::make_shared<vt::SdlAppServices>(); }
 
-std::shared_ptr<vt::Audio> createAudio(vt::Engine& engine) { return vt::Audio::createWithDevice(engine); }
+// Opened on a worker: the first frame does not wait for the sound device.
+std::shared_ptr<vt::Audio> createAudio(vt::Engine& engine) { return vt::Audio::createOpeningDevice(engine); }
 
 const vt::WindowModule kModule{vt::kWindowModuleVersion,  sizeof(vt::WindowModule),
                                &vt::createWindowRenderer, &installInput,

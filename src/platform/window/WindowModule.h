@@ -28,7 +28,8 @@ struct WindowModule {
     void (*installInput)(Engine& engine, bool primary);
     // Links, clipboard and screen saver through SDL (needs the window's video up).
     std::shared_ptr<AppServices> (*createAppServices)();
-    // The default sound device; silent with the line "AUDIO: device not found, running silent".
+    // The default sound device, opened on a worker (silent until it is in use); without one the
+    // game runs silent with the line "AUDIO: device not found, running silent".
     std::shared_ptr<Audio> (*createAudio)(Engine& engine);
     // The window's start-up worker (GL driver libraries, font atlases) and the wait for it.
     void (*startPreload)();

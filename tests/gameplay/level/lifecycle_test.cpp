@@ -3,13 +3,18 @@
 // stored lives.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "LevelTestSupport.h"
 #include "ads/AdsManager.h"
 #include "frontend/MainMenu.h"
+#include "gameplay/BikeContent.h"
 #include "gameplay/LevelContent.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sky.h"
 #include "platform/services/AppServices.h"
@@ -76,13 +81,28 @@ TEST(LevelAssembly, BuildsOnlyTheChosenLevelAndBike) {
         EXPECT_EQ(levels.child(i)->gameObject().activeSelf(), i == 1);
     }
     EXPECT_GT(levels.child(1)->childCount(), 0) << "the chosen level's content was built";
-    // The chosen bike left BikesToEnable for the top of the scene; the other six stay inside.
-    EXPECT_EQ(g.BikesToEnable->transform().childCount(), 6);
+    // The chosen bike's rig was built at the top of the scene in its placeholder's stead; the
+    // other six stay inside as placeholders, never built.
+    Transform& bikes = g.BikesToEnable->transform();
+    ASSERT_EQ(bikes.childCount(), 6);
+    for (int i = 0; i < bikes.childCount(); ++i) {
+        GameObject& placeholder = bikes.child(i)->gameObject();
+        auto* lazy = placeholder.getComponent<BikeContent>();
+        ASSERT_NE(lazy, nullptr) << placeholder.name();
+        EXPECT_FALSE(lazy->built()) << placeholder.name();
+        EXPECT_EQ(bikes.child(i)->childCount(), 0) << placeholder.name();
+        EXPECT_NE(placeholder.name(), "Bike 4");
+    }
+    EXPECT_EQ(s.ctx.world().findObjectsOfType<Motorcycle_Controller>(true).size(), 1u) << "one rig in the scene";
     GameObject* bike = s.ctx.world().findWithTag("OurPlayer");
     ASSERT_NE(bike, nullptr);
     EXPECT_EQ(bike->name(), "Bike 4");
     EXPECT_EQ(bike->transform().parent(), nullptr);
+    EXPECT_TRUE(bike->activeInHierarchy());
     EXPECT_EQ(g.Player.get(), bike);
+    ASSERT_NE(bike->getComponent<Motorcycle_Controller>(), nullptr);
+    EXPECT_GT(bike->transform().childCount(), 0) << "the rig's parts";
+    EXPECT_EQ(s.ctx.world().findIncludingInactive("Bike 4"), bike) << "the placeholder went";
     // Paths: level 2 shows the second route piece only.
     EXPECT_FALSE(g.Paths[0]->activeSelf());
     EXPECT_TRUE(g.Paths[1]->activeSelf());
@@ -132,6 +152,85 @@ TEST(LevelAssembly, ALevelThatCannotBeBuiltIsOneLogLineAndAnEmptyChild) {
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->transform().childCount(), 0) << c.content;
         EXPECT_NE(ctx.world().findWithTag("OurPlayer"), nullptr) << "the scene itself still runs";
+    }
+}
+
+// scene2 with BikesToEnable's children edited by `edit` (each child's JSON and its index).
+template <class Edit>
+std::string scene2WithBikes(Edit edit) {
+    std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/scenes/scene2.json");
+    Json scene = Json::parse(in);
+    for (Json& o : scene["objects"])
+        if (o.value("name", "") == "BikesToEnable")
+            for (std::size_t i = 0; i < o["children"].size(); ++i) edit(o["children"][i], static_cast<int>(i));
+    return scene.dump();
+}
+
+// The pose of every part of the rig, bit for bit, after riding with the throttle held.
+std::vector<float> rigPoseAfterRide(const std::string& sceneJson, int bike) {
+    resetGameStatics();
+    MainMenu::CurrentLevel = 3;
+    MainMenu::CurrentBike = bike;
+    SceneTestContext ctx;
+    auto* in = dynamic_cast<ScriptedInput*>(ctx.engine().service<Input>());
+    if (!in || !ctx.loadJson(sceneJson).empty()) return {};
+    ctx.runFrames(1);
+    in->keyDown(Key::UpArrow, in->nextFrame());
+    ctx.runFrames(420);  // the countdown and four seconds of riding
+    std::vector<float> out;
+    GameObject* rig = ctx.world().findWithTag("OurPlayer");
+    Motorcycle_Controller* mc = Motorcycle_Controller::instance.get();
+    if (!rig || !mc || mc->body->position().x < 5) return {};  // it must have ridden off
+    std::function<void(const Transform&)> walk = [&](const Transform& t) {
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        for (const Transform* c : t.children()) walk(*c);
+    };
+    walk(rig->transform());
+    return out;
+}
+
+TEST(LevelAssembly, ARigBuiltWhenChosenRidesExactlyAsOneBuiltWithTheScene) {
+    // The same scene with every rig built up front (as the scene once held them).
+    const std::string eager = scene2WithBikes([](Json& child, int) {
+        Json rig = child["components"][0]["bike"];
+        rig["active"] = false;
+        child = rig;
+    });
+    std::ifstream in(std::string(VANTREL_CONTENT_DIR) + "/scenes/scene2.json");
+    const std::string lazy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int bike : {0, 5}) {
+        const std::vector<float> a = rigPoseAfterRide(eager, bike), b = rigPoseAfterRide(lazy, bike);
+        ASSERT_GT(a.size(), 100u) << "bike " << bike;
+        ASSERT_EQ(a.size(), b.size()) << "bike " << bike;
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "bike " << bike;
+    }
+}
+
+TEST(LevelAssembly, ABikeThatCannotBeBuiltIsOneLogLineAndTheSceneRuns) {
+    struct Case {
+        const char* bike;  // the chosen placeholder's "bike" entry, as JSON
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"template": "templates/bike99.json", "name": "Bike 2"})", "'templates/bike99.json' cannot be read"},
+        {R"(null)", "BikeContent: Bike 2 (bike) holds no rig entry"},
+        {R"({"name": "Bike 2", "components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+    };
+    for (const Case& c : cases) {
+        resetGameStatics();
+        MainMenu::CurrentBike = 2;
+        SceneTestContext ctx;
+        const std::string scene = scene2WithBikes([&](Json& child, int i) {
+            if (i == 2) child["components"][0]["bike"] = Json::parse(c.bike);
+        });
+        ASSERT_EQ(ctx.loadJson(scene), "") << c.bike;
+        ctx.runFrames(2);
+        EXPECT_TRUE(ctx.log().contains(c.logged)) << c.bike;
+        EXPECT_EQ(ctx.world().findWithTag("OurPlayer"), nullptr) << c.bike;
+        EXPECT_EQ(ctx.world().findObjectsOfType<Motorcycle_Controller>(true).size(), 0u) << "no other rig built";
+        EXPECT_NE(ctx.world().findIncludingInactive("Bike 2"), nullptr) << "the placeholder stays";
     }
 }
 

@@ -21,7 +21,10 @@
 #include "gameplay/RideKeeper.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "riding/BodyTrigger.h"
 
 namespace vt::test {
@@ -189,11 +192,133 @@ TEST(PracticeRewind, HoldingTheRewindGoesFurtherBack) {
         s.ctx.runFrames(1);  // let go: the rewind runs before the next frame
         EXPECT_FALSE(practice(s).scrubbing()) << c.name;
         s.ctx.runFrames(1);
+        // A rewind of more than one drawn frame's share goes on over the next frames.
+        for (int i = 0; i < 10 && practice(s).rewinding(); ++i) s.ctx.runFrames(1);
+        ASSERT_FALSE(practice(s).rewinding()) << c.name;
         EXPECT_FALSE(s.ctx.engine().suspended()) << c.name;
         EXPECT_EQ(practice(s).rewinds(), 1) << c.name;
         // The frame after the rewind is the next of the ride: the rewound frame plus one.
         EXPECT_EQ(momentOf(s).hash, first[target + 1].hash) << c.name;
         EXPECT_EQ(practice(s).framesRidden(), target + 1) << c.name;
+    }
+}
+
+// A rewind of more than kReplayPerFrame frames is spread over drawn frames: each replays its share
+// and draws the world as the ride had it there, with "REWIND  n%" and the bar; the player's keys
+// meanwhile do nothing; the live frame after the last share is the ride's next frame.
+TEST(PracticeRewind, ALongRewindShowsItsProgressAndComesOutTheSame) {
+    PracticeOn on;
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+    s.in->keyDown(Key::UpArrow, 0);
+    constexpr int kRide = 1500;  // 25 s
+    const std::vector<Moment> first = ride(s, kRide);
+    ASSERT_EQ(first.back().phase, "riding");
+    Engine& engine = s.ctx.engine();
+    s.in->tapKey(Key::R, kRide);
+    s.ctx.runFrames(2);  // pressed, let go: the rewind begins with the next frame
+    const std::size_t target = practice(s).scrubTarget();
+    ASSERT_EQ(target, static_cast<std::size_t>(kRide - 180));
+    const std::size_t per = PracticeRide::kReplayPerFrame;
+    ASSERT_GT(target, 2 * per) << "the case needs three drawn frames";
+    // Keys pressed during the rewind: none of them reaches the game.
+    const long long pressAt = s.in->nextFrame() + 1;
+    s.in->tapKey(Key::R, pressAt).tapKey(Key::Escape, pressAt);
+
+    GameObject* label = engine.world().findIncludingInactive("Rewind Time");
+    GameObject* bar = engine.world().findIncludingInactive("Rewind Progress");
+    for (std::size_t replayed = per; replayed < target; replayed += per) {
+        SCOPED_TRACE(replayed);
+        const long long drawn = engine.frames();
+        s.ctx.runFrames(1);
+        EXPECT_EQ(engine.frames(), drawn + 1);
+        ASSERT_TRUE(practice(s).rewinding());
+        EXPECT_DOUBLE_EQ(practice(s).rewindProgress(), static_cast<double>(replayed) / target);
+        // The world is the ride's at that frame (a drawn frame in between ran nothing).
+        EXPECT_EQ(momentOf(s).hash, first[replayed].hash);
+        EXPECT_EQ(engine.time().clock().time, first[replayed].time);
+        label = engine.world().findIncludingInactive("Rewind Time");
+        bar = engine.world().findIncludingInactive("Rewind Progress");
+        ASSERT_TRUE(label && bar);
+        EXPECT_TRUE(label->activeInHierarchy() && bar->activeInHierarchy());
+        char want[32];
+        std::snprintf(want, sizeof want, "REWIND  %d%%", static_cast<int>(100.0 * replayed / target));
+        EXPECT_EQ(label->getComponent<Text>()->text, want);
+        EXPECT_FLOAT_EQ(bar->transform().find("Fill")->gameObject().getComponent<Image>()->fillAmount,
+                        static_cast<float>(replayed) / target);
+        EXPECT_EQ(s.level().panelShown(), "none");
+    }
+    s.ctx.runFrames(1);
+    EXPECT_FALSE(practice(s).rewinding());
+    EXPECT_EQ(practice(s).rewinds(), 1);
+    EXPECT_FALSE(practice(s).scrubbing()) << "the R pressed meanwhile started nothing";
+    EXPECT_EQ(s.level().panelShown(), "none") << "nor did the Escape (no pause panel)";
+    label = engine.world().findIncludingInactive("Rewind Time");
+    bar = engine.world().findIncludingInactive("Rewind Progress");
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_FALSE(bar->activeSelf());
+    expectSame(momentOf(s), first[target + 1], "the frame after the rewind");
+    for (int i = 0; i < 60; ++i) s.ctx.runFrames(1);
+    EXPECT_EQ(momentOf(s).hash, first[target + 61].hash) << "riding on";
+    EXPECT_EQ(practice(s).report()["last_rewind_frames"], target);
+}
+
+// A crash late in a ride, then the fail panel's REWIND: the long rewind takes the ride back to
+// before the crash, the panel is gone and the ride goes on exactly as it went the first time.
+TEST(PracticeRewind, ALongRewindFromTheFailPanelGoesOnFromBeforeTheCrash) {
+    PracticeOn on;
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+    s.in->keyDown(Key::UpArrow, 0);
+    constexpr int kRide = 1300;
+    const std::vector<Moment> first = ride(s, kRide);
+    ASSERT_EQ(first.back().phase, "riding");
+    s.level().LevelFail();
+    ASSERT_TRUE(s.ctx.runUntil([&] { return s.panel() == "fail"; }, 5));
+    s.level().RewindTap();
+    s.ctx.runFrames(2);  // the scrub, then let go
+    const std::size_t target = practice(s).scrubTarget();
+    ASSERT_LT(target, static_cast<std::size_t>(kRide)) << "back to before the crash";
+    ASSERT_GT(target, PracticeRide::kReplayPerFrame);
+    int drawn = 0;
+    do {
+        s.ctx.runFrames(1);
+        ++drawn;
+    } while (practice(s).rewinding() && drawn < 20);
+    EXPECT_EQ(drawn, static_cast<int>((target + PracticeRide::kReplayPerFrame - 1) / PracticeRide::kReplayPerFrame));
+    EXPECT_EQ(s.panel(), "none");
+    expectSame(momentOf(s), first[target + 1], "after the rewind");
+    s.ctx.runFrames(100);
+    EXPECT_EQ(momentOf(s).hash, first[target + 101].hash) << "riding on";
+    EXPECT_EQ(momentOf(s).phase, "riding");
+}
+
+// A long rewind under way ends when something else loads a scene (the new scene is not rewound)
+// or when a rewind is run at once; the next frames are live ones.
+TEST(PracticeRewind, ALongRewindDroppedMidwayLeavesLiveFrames) {
+    for (bool load : {true, false}) {
+        SCOPED_TRACE(load ? "a scene load" : "a rewind at once");
+        PracticeOn on;
+        LevelScene s;
+        ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+        s.in->keyDown(Key::UpArrow, 0);
+        s.ctx.runFrames(1200);
+        s.in->tapKey(Key::R, s.in->nextFrame());
+        s.ctx.runFrames(3);
+        ASSERT_TRUE(practice(s).rewinding());
+        Engine& engine = s.ctx.engine();
+        if (load) {
+            ASSERT_TRUE(engine.loadSceneBetweenFrames(engine.scenes().indexOf("testtrack")));
+        } else {
+            ASSERT_TRUE(practice(s).rewindNow(300));
+        }
+        EXPECT_FALSE(practice(s).rewinding());
+        const long long simulated = engine.time().frameCount();
+        s.ctx.runFrames(2);
+        EXPECT_EQ(engine.time().frameCount(), simulated + 2) << "two live frames, nothing replayed";
+        EXPECT_FALSE(engine.hasFrameDriver());
+        EXPECT_EQ(practice(s).rewinds(), load ? 0 : 1);
+        if (!load) EXPECT_EQ(practice(s).framesRidden(), 302u);
     }
 }
 
@@ -326,6 +451,48 @@ TEST(WatchRide, ReplaysTheRideToItsEndAndPaysNothingTwice) {
         s.ctx.runFrames(2);
         EXPECT_EQ(s.level().phase(), "countdown");
     }
+}
+
+// The back key early in a long watched ride (one that did not finish: the watch ends 10 s after
+// the recording): the rest is replayed a share a drawn frame with "SKIP  n%" and the bar, and
+// the world ends where watching it to the end leaves it.
+TEST(WatchRide, ALongRideSkippedGoesOnOverDrawnFramesToTheSameEnd) {
+    std::uint64_t ends[2] = {0, 0};
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "watched to the end");
+        LevelScene s;
+        ASSERT_EQ(s.load({2, 1, 4}, "long_level.json"), "");
+        s.in->keyDown(Key::UpArrow, 0);
+        s.ctx.runFrames(1500);
+        ASSERT_TRUE(practice(s).watch());
+        s.ctx.runFrames(30);
+        if (skip) s.in->tapKey(Key::Escape, s.in->nextFrame());
+        std::vector<std::string> shown;
+        int drawn = 0;
+        while (practice(s).watching() && drawn < 60 * 40) {
+            const long long before = s.ctx.engine().frames();
+            s.ctx.runFrames(1);
+            EXPECT_EQ(s.ctx.engine().frames(), before + 1);
+            ++drawn;
+            GameObject* label = s.ctx.engine().world().findIncludingInactive("Rewind Time");
+            if (label && label->activeInHierarchy()) shown.push_back(label->getComponent<Text>()->text);
+        }
+        EXPECT_FALSE(practice(s).watching());
+        ends[skip] = momentOf(s).hash;
+        EXPECT_FALSE(s.ctx.engine().world().findIncludingInactive("Rewind Progress")->activeSelf());
+        EXPECT_FALSE(s.ctx.engine().hasFrameDriver());
+        if (!skip) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        // 1470 frames of ride and some 600 of its tail, 480 a frame: the back key's frame (the
+        // first share), three that show how far it is, and the last.
+        EXPECT_EQ(drawn, 5);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown.front(), "SKIP  66%");
+        EXPECT_EQ(shown.back(), "SKIP  100%") << "the ride is done, its tail is not";
+    }
+    EXPECT_EQ(ends[1], ends[0]);
 }
 
 }  // namespace

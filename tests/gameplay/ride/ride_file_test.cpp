@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "ReplayFile.h"
 #include "gameplay/BestRide.h"
@@ -169,6 +171,45 @@ TEST(BestRideFile, AFortySecondRideIsSmallAndPlaysAsAnOrdinaryReplay) {
     // A damaged compressed replay is one error line, as a damaged text one.
     EXPECT_FALSE(app::parseReplay(bytes.substr(0, bytes.size() / 2), "cut.replay", error));
     EXPECT_NE(error.find("replay 'cut.replay': compressed data cut short"), std::string::npos) << error;
+}
+
+// Held input repeats a frame's line: the writer copies the line and the readers reuse the frame
+// read last. Frames that only look alike must still come back apart.
+TEST(BestRideFile, FramesAlikeButForASignATouchOrAPadComeBackApart) {
+    BestRide ride = fixtureRide(40, 3);
+    for (RideFrame& f : ride.frames) f.input = ride.frames[20].input;  // all alike
+    ride.frames[9].dt = -0.0f;                                         // -0 writes apart from 0
+    ride.frames[10].dt = 0.0f;
+    ride.frames[14].input.touches = {Touch{0, {640, 360}, {0, 0}, TouchPhase::Moved}};
+    ride.frames[15].input.touches = {Touch{0, {641, 360}, {0, 0}, TouchPhase::Moved}};
+    PadState pad;
+    pad.leftStick = {0.5f, 0};
+    ride.frames[25].input.pads = {pad};
+    pad.leftStick = {0.25f, 0};
+    ride.frames[26].input.pads = {pad};
+    std::string error;
+    const std::string bytes = bestride::encode(ride, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    auto kept = bestride::parse(bytes, "kept", error);
+    ASSERT_TRUE(kept) << error;
+    auto replay = app::parseReplay(bytes, "best.replay", error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(kept->frames.size(), ride.frames.size());
+    ASSERT_EQ(replay->frames.size(), ride.frames.size());
+    auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (std::size_t i = 0; i < ride.frames.size(); ++i) {
+        const RideFrame& want = ride.frames[i];
+        for (const auto& [what, dt, input] : {std::tuple{"kept", kept->frames[i].dt, &kept->frames[i].input},
+                                              std::tuple{"replay", replay->frames[i].dt, &replay->frames[i].input}}) {
+            SCOPED_TRACE(std::string(what) + " frame " + std::to_string(i));
+            EXPECT_EQ(bits(dt), bits(want.dt));
+            EXPECT_TRUE(*input == want.input);
+        }
+    }
 }
 
 // A file of this format made by a separate writer (24 frames, 3 parts turning about z): whatever the

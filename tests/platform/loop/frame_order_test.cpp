@@ -183,12 +183,14 @@ TEST(FrameOrder, ReplayedFramesAndTheFrameDriver) {
         ctx.engine().setFrameDriver(nullptr);
     });
     const long long before = ctx.engine().frames();
+    const long long simulatedBefore = ctx.engine().time().frameCount();
     ctx.runFrames(1);
-    EXPECT_EQ(ctx.engine().frames(), before + 3) << "the driver ran three frames for one";
+    EXPECT_EQ(ctx.engine().time().frameCount(), simulatedBefore + 3) << "the driver ran three frames for one";
+    EXPECT_EQ(ctx.engine().frames(), before + 1) << "one of them drawn: replayed frames are not counted";
     EXPECT_EQ(facing->renders, 4);
     EXPECT_FALSE(ctx.engine().hasFrameDriver()) << "it cleared itself";
     ctx.runFrames(1);
-    EXPECT_EQ(ctx.engine().frames(), before + 4);
+    EXPECT_EQ(ctx.engine().frames(), before + 2);
 
     std::string error;
     const int index = ctx.engine().scenes().indexOf("testtrack");
@@ -200,6 +202,64 @@ TEST(FrameOrder, ReplayedFramesAndTheFrameDriver) {
     EXPECT_EQ(game->renders, gameRenders + 1) << "the load's frame ends";
     EXPECT_EQ(facing->renders, 5) << "without drawing";
     EXPECT_FALSE(ctx.engine().loadSceneBetweenFrames(999, &error));
+}
+
+// A presented frame (a long rewind's progress) polls the input backends and draws, and runs
+// nothing of the game: no behaviour call, the clock and the simulation's frame count stand still.
+// A focus change never reaches the game in a replayed frame: it waits for the next live one.
+TEST(FrameOrder, PresentedFramesAndFocusChangesDuringReplayedFrames) {
+    struct Counting : EngineSystem {
+        bool player = false;
+        int polls = 0, renders = 0, audio = 0;
+        void pollInput() override { ++polls; }
+        void render() override { ++renders; }
+        void updateAudio() override { ++audio; }
+        bool facesPlayer() const override { return player; }
+    };
+    struct Facing : Counting {};
+    struct Focus : Behaviour {
+        std::vector<bool> seen;
+        void onApplicationFocus(bool f) override { seen.push_back(f); }
+    };
+    SceneTestContext ctx(at50fps());
+    auto game = std::make_shared<Counting>();
+    auto facing = std::make_shared<Facing>();
+    facing->player = true;
+    ctx.engine().provide<Counting>(game);
+    ctx.engine().provide<Facing>(facing);
+    ASSERT_EQ(ctx.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "A"}]}]})"), "");
+    Focus& focus = ctx.world().createObject("F").addComponent<Focus>();
+    ctx.runFrames(3);
+    calls().clear();
+    const Time::Clock clock = ctx.engine().time().clock();
+    const long long simulated = ctx.engine().time().frameCount();
+    const long long drawn = ctx.engine().frames();
+    const int gamePolls = game->polls, gameRenders = game->renders;
+    const int facingPolls = facing->polls, facingRenders = facing->renders, facingAudio = facing->audio;
+
+    ctx.engine().presentFrame(0.02f);
+    ctx.engine().presentFrame(0.02f);
+    EXPECT_TRUE(calls().empty()) << "no behaviour ran: " << calls().front();
+    const Time::Clock after = ctx.engine().time().clock();
+    EXPECT_EQ(after.time, clock.time);
+    EXPECT_EQ(after.fixedTime, clock.fixedTime);
+    EXPECT_EQ(after.accumulator, clock.accumulator);
+    EXPECT_EQ(ctx.engine().time().frameCount(), simulated);
+    EXPECT_EQ(ctx.engine().frames(), drawn + 2) << "both were drawn";
+    EXPECT_EQ(game->polls, gamePolls);
+    EXPECT_EQ(game->renders, gameRenders);
+    EXPECT_EQ(facing->polls, facingPolls + 2) << "the window's events are taken";
+    EXPECT_EQ(facing->renders, facingRenders + 2);
+    EXPECT_EQ(facing->audio, facingAudio) << "nothing heard";
+
+    ctx.engine().setApplicationFocus(false);
+    ctx.engine().runFrame(0.02f, true);
+    ctx.engine().runFrame(0.02f, true);
+    EXPECT_TRUE(focus.seen.empty()) << "the replayed frames leave the focus change for the player's frame";
+    ctx.runFrames(1);
+    EXPECT_EQ(focus.seen, std::vector<bool>{false});
+    ctx.runFrames(1);
+    EXPECT_EQ(focus.seen.size(), 1u) << "delivered once";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/render/LaunchClock.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/render/gl/GlDriverRecord.h"
 #include "platform/render/gl/GlProgramCache.h"
@@ -33,7 +34,9 @@ struct JoinAtExit {
 void preload() {
     for (const std::string& lib : readDriverRecord(driverRecordPath()))
         if (trustedDriverLibrary(lib)) ::dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);  // kept for the process
+    markLaunch("preload: driver loaded");
     if (auto font = Font::cached(Font::defaultPath())) font->bakeAtlases();
+    markLaunch("preload: fonts baked");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/LaunchClock.h"
 #include "platform/render/ProcessMemory.h"
 #include "platform/render/WindowRenderer.h"
 #include "platform/render/gl/GlDriverRecord.h"
@@ -27,6 +28,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     const bool opened = window_.open(o, error);
+    markLaunch("GL context made");
     // The driver is in now, whether the start-up worker or the window loaded it; the font atlases
     // it bakes are waited for below.
     if (opened) writeDriverRecord(driverRecordPath(), loadedDriverLibraries());
@@ -54,6 +56,7 @@ bool GlRenderer::open(const WindowOptions& o, std::string& error) {
     // Only the UI's program before the first frame (a splash is UI only); the 3D passes are made
     // right after it is shown, or before it when it draws 3D.
     if (!ui_->init(es_, error)) return false;
+    markLaunch("UI programs made");
     finishWindowPreload();
     gl::FrontFace(GL_CW);  // the scene's left-handed axes wind front faces clockwise on screen
     gl::CullFace(GL_BACK);
@@ -184,8 +187,10 @@ void GlRenderer::render() {
             engine_.log().write("RENDER: screenshot written to " + screenshotPath_);
         screenshotPath_.clear();
     }
+    if (stats_.frames == 0) markLaunch("first frame drawn");
     window_.swap();
     startup_.presented(engine_.scenes().currentName());
+    if (stats_.frames == 0) markLaunch("first frame presented");
     ensureScenePasses();
     stats_.frames++;
     if (stats_.frames % 300 == 0) resources_->collect();

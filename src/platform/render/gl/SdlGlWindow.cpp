@@ -1,5 +1,6 @@
 #include "platform/render/gl/SdlGlWindow.h"
 
+#include "platform/render/LaunchClock.h"
 #include "platform/render/gl/GlApi.h"
 
 namespace vt {
@@ -35,6 +36,7 @@ bool SdlGlWindow::tryContext(const WindowOptions& o, bool gles, int samples, std
         error = std::string("window: ") + SDL_GetError();
         return false;
     }
+    markLaunch("window made");
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("GL context: ") + SDL_GetError();
@@ -58,6 +60,7 @@ bool SdlGlWindow::open(const WindowOptions& options, std::string& error) {
         }
         ownsVideo_ = true;
     }
+    markLaunch("SDL video up");
     // Desktop GL first, then GLES; with and without multisampling.
     std::string firstError;
     bool ok = false;
