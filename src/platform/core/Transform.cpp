@@ -56,9 +56,16 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setRotation(q);
 }
 
-void Transform::setWorldPoseFromPhysics(Vec3 p, Quat q) {
-    localPosition_ = parent_ ? parent_->worldToLocal().transformPoint(p) : p;
-    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+void Transform::setWorldPoseFromPhysics(Vec3 p, Quat q) { setWorldPoseFromPhysics(p, q, parentFrame()); }
+
+Transform::ParentFrame Transform::parentFrame() const {
+    if (!parent_) return {};
+    return {true, parent_->worldToLocal(), parent_->rotation().inverse()};
+}
+
+void Transform::setWorldPoseFromPhysics(Vec3 p, Quat q, const ParentFrame& parent) {
+    localPosition_ = parent.hasParent ? parent.worldToLocal.transformPoint(p) : p;
+    localRotation_ = (parent.hasParent ? parent.inverseRotation * q : q).normalized();
     // Children follow their parent without being teleported themselves.
 }
 

@@ -70,6 +70,14 @@ public:
     unsigned poseVersion() const { return poseVersion_; }
     // For the physics layer: write the world pose it simulated without bumping the version.
     void setWorldPoseFromPhysics(Vec3 p, Quat q);
+    // The parent's share of that write, to compute once for several bodies under one parent.
+    struct ParentFrame {
+        bool hasParent = false;
+        Mat4 worldToLocal;
+        Quat inverseRotation;
+    };
+    ParentFrame parentFrame() const;
+    void setWorldPoseFromPhysics(Vec3 p, Quat q, const ParentFrame& parent);
     // For the physics layer: a watched transform (a static collider's) tells its world when it is
     // set, so that static colliders need not be looked at every step.
     void setPhysicsWatched(bool watched) { physicsWatched_ = watched; }

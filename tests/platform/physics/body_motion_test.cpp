@@ -253,6 +253,55 @@ TEST(Bodies, KinematicBodyFollowsItsTransformAndPushes) {
     EXPECT_EQ(pusher.velocity().y, 0);
 }
 
+// A kinematic body is where its transform is, whatever moved the transform: a falling body it
+// hangs under (whose write-back sets no pose version), game code moving its parent, or nothing at
+// all after it was made kinematic in mid-fall. Seen by a ray from above, as other bodies see it.
+TEST(Bodies, KinematicBodyIsWhereItsTransformIs) {
+    enum class Mover { FallingBody, GameCodeParent, MadeKinematic };
+    for (Mover mover : {Mover::FallingBody, Mover::GameCodeParent, Mover::MadeKinematic}) {
+        SCOPED_TRACE(static_cast<int>(mover));
+        PhysicsScene s;
+        GameObject& parent = s.object("Parent", {0, 10, 0});
+        if (mover == Mover::FallingBody) {
+            auto& rb = parent.addComponent<Rigidbody>();
+            rb.mass = 1;
+            parent.addComponent<SphereCollider>().radius = 0.5f;
+        }
+        GameObject& held = s.object("Held", {3, 10, 0}, &parent);
+        held.addComponent<BoxCollider>().size = {1, 1, 1};
+        auto& heldBody = held.addComponent<Rigidbody>();
+        heldBody.isKinematic = mover != Mover::MadeKinematic;
+        for (int i = 0; i < 40; ++i) {
+            if (mover == Mover::GameCodeParent) parent.transform().setPosition({0, 10 - 0.1f * i, 0});
+            if (mover == Mover::MadeKinematic && i == 20) heldBody.isKinematic = true;
+            s.step();
+        }
+        const float y = held.transform().position().y;
+        EXPECT_LT(y, 9.5f);  // it did move down
+        s.step();            // takes the transform's pose at its start
+        auto hit = s.physics().raycast({3, 50, 0}, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->gameObject(), &held);
+        EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+        if (mover == Mover::MadeKinematic) EXPECT_NEAR(held.transform().position().y, y, 1e-5f);
+    }
+}
+
+// Bodies are written back parents first: a body under another falling body gets its transform
+// against where its parent is now, so both fall alike.
+TEST(Bodies, BodyUnderAFallingBodyFallsWithIt) {
+    PhysicsScene s;
+    Rigidbody& outer = s.ball("Outer", {0, 10, 0});
+    GameObject& innerObject = s.object("Inner", {3, 10, 0}, &outer.gameObject());
+    innerObject.addComponent<SphereCollider>().radius = 0.5f;
+    auto& inner = innerObject.addComponent<Rigidbody>();
+    inner.angularDrag = 0;
+    s.step(30);
+    EXPECT_LT(outer.transform().position().y, 8.5f);
+    EXPECT_NEAR(innerObject.transform().position().y, outer.transform().position().y, 1e-4f);
+    EXPECT_NEAR(innerObject.transform().position().x, 3, 1e-4f);
+}
+
 TEST(Bodies, TeleportKeepsVelocity) {
     PhysicsScene s;
     Rigidbody& rb = s.ball("Ball", {0, 10, 0});

@@ -20,11 +20,13 @@ namespace {
 
 // A stretch of bumpy ground, a bike-like rig with a rider, loose props and zones, driven by a
 // scripted pattern of throttle, lean and jumps; a crash at step 1200 lets the rider go.
-// dropRows false: the solver keeps the joint rows that cannot move the planar bodies.
+// dropRows false: the solver keeps the joint rows that cannot move the planar bodies; lean false:
+// it iterates as Bullet does.
 std::uint64_t scriptedRide(int steps, std::string* dump = nullptr, float* distance = nullptr, bool dropRows = true,
-                           long long* dropped = nullptr) {
+                           long long* dropped = nullptr, bool lean = true, long long* leanPasses = nullptr) {
     PhysicsScene s;
     s.physics().impl().solver.dropInertRows = dropRows;
+    s.physics().impl().solver.leanIterations = lean;
     for (int i = 0; i < 60; ++i) {
         BoxCollider& g = s.staticBox("Ground" + std::to_string(i), {i * 4.0f, -0.5f + 0.15f * (i % 3), 0}, {4, 1, 3});
         g.transform().setEulerAngles({0, 0, (i % 5 - 2) * 2.0f});
@@ -117,6 +119,7 @@ std::uint64_t scriptedRide(int steps, std::string* dump = nullptr, float* distan
     }
     if (dump) *dump = s.physics().debugDump();
     if (dropped) *dropped = s.physics().impl().solver.droppedRows;
+    if (leanPasses) *leanPasses = s.physics().impl().solver.leanPasses;
     if (std::getenv("VT_PHYSICS_DUMP")) std::printf("%s", s.physics().debugDump().c_str());
     return h;
 }
@@ -148,6 +151,23 @@ TEST(Determinism, InertJointRowsLeftOutChangeNothing) {
     // Hinges (3 of 5 rows) and locked six-axis joints (3 of 6) in a plane: rows really went.
     EXPECT_GT(rowsDropped, 3LL * kSteps);
     EXPECT_EQ(rowsDroppedWithout, 0);
+}
+
+// The solver's own iteration (joint rows that stopped at their own count are not walked again, no
+// obsolete per-joint hook) gives Bullet's world bit for bit, with and without the inert rows; the
+// rig's joints run 10 iterations of the world's 20 (the project's jointSolverIterations).
+TEST(Determinism, LeanIterationsChangeNothing) {
+    for (bool dropRows : {true, false}) {
+        SCOPED_TRACE(dropRows);
+        std::string lean, bullet;
+        long long leanPasses = 0, bulletPasses = 0;
+        const std::uint64_t a = scriptedRide(kSteps, &lean, nullptr, dropRows, nullptr, true, &leanPasses);
+        const std::uint64_t b = scriptedRide(kSteps, &bullet, nullptr, dropRows, nullptr, false, &bulletPasses);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(lean, bullet);
+        EXPECT_GT(leanPasses, 20LL * kSteps / 2);  // it really ran (the world's 20 a step, islands apart)
+        EXPECT_EQ(bulletPasses, 0);
+    }
 }
 
 // Run by the test below in a child process (disabled otherwise); writes the hash where asked.

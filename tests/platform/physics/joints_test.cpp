@@ -80,6 +80,25 @@ TEST(Joints, HingeLimitsAndMotor) {
     EXPECT_NEAR(h.velocity(), 90, 5);
 }
 
+// A joint built again (here for a new connected body) gets its limits and drives again, though
+// none of them changed.
+TEST(Joints, RebuiltJointKeepsItsLimitsAndDrive) {
+    PhysicsScene s;
+    Rigidbody& post = s.box("Post", {0, 5, 0}, {0.1f, 0.1f, 0.1f});
+    post.isKinematic = true;
+    Rigidbody& arm = s.box("Arm", {1, 5, 0}, {2, 0.1f, 0.1f});
+    auto& h = arm.gameObject().addComponent<HingeJoint>();
+    h.anchor = {-1, 0, 0};
+    h.axis = {0, 0, 1};
+    h.useLimits = true;
+    h.limits = {-30, 45};
+    s.step();
+    h.connectedBody = &post;  // same anchor, now on the post: new frames, the arm still level
+    s.step(100);
+    EXPECT_NEAR(h.angle(), -30, 3);  // hangs against the lower limit, not straight down
+    EXPECT_GT(arm.transform().position().y, 5 - std::sin(35 * kDeg2Rad));
+}
+
 TEST(Joints, HingeSpringReturnsToTarget) {
     PhysicsScene s;
     Rigidbody& flap = s.box("Flap", {0.5f, 5, 0}, {1, 0.1f, 0.5f});

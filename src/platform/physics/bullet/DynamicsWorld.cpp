@@ -178,9 +178,18 @@ void DynamicsWorld::synchronizeMotionStates() {
         if (body->isActive()) synchronizeSingleMotionState(body);
 }
 
+// Only bodies with continuous collision can make a predictive contact; for the others Bullet's
+// pass only sets the hit fraction (after predicting a pose it does not use).
 void DynamicsWorld::createPredictiveContacts(btScalar dt) {
     releasePredictiveContacts();
-    if (!live().empty()) createPredictiveContactsInternal(live_.data(), static_cast<int>(live_.size()), dt);
+    sweepers_.clear();
+    for (btRigidBody* body : live()) {
+        if (body->getCcdSquareMotionThreshold() != 0)
+            sweepers_.push_back(body);
+        else
+            body->setHitFraction(1.f);
+    }
+    if (!sweepers_.empty()) createPredictiveContactsInternal(sweepers_.data(), static_cast<int>(sweepers_.size()), dt);
 }
 
 // Bullet's own pass with the world's sleep delay in place of the global one.
@@ -221,7 +230,8 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     // their predicted pose before they wake, when it is predicted again).
     for (btRigidBody* body : live_) {
         if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-        body->applyDamping(dt);
+        // Bullet's damping is off (drag is ours, above): it would multiply by pow(1, dt), two powf calls.
+        if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
         body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
     }
 }

@@ -113,7 +113,8 @@ private:
     std::vector<btCollisionObject*> kinematic_;  // kinematic movers, in array order
     std::vector<btRigidBody*> live_;             // ordered by user index 3 (place in Bullet's body list)
     std::vector<btRigidBody*> woken_;
-    std::vector<int> aabbs_;  // scratch: array places of the objects whose bounds are updated
+    std::vector<btRigidBody*> sweepers_;  // scratch: live bodies with continuous collision
+    std::vector<int> aabbs_;              // scratch: array places of the objects whose bounds are updated
     IndexSorter sorter_;
     std::vector<int> manifoldIndices_;
     bool moversDirty_ = true;

@@ -119,6 +119,7 @@ struct BodyRec : Owner {
 
     std::vector<PendingOp> pending;  // calls made before the body was built
     bool moveQueued = false, rotateQueued = false;
+    bool repose = false;  // made kinematic: takes its transform's pose at the next sync
     Vec3 movePos;
     Quat moveRot;
 };
@@ -142,6 +143,7 @@ struct JointRec {
     bool inert = false;                  // the connected body went away: stays off
     bool warned = false;                 // told the log it has no body
     std::vector<float> driven;           // the drive values applied last step: a change wakes the bodies
+    bool applied = false;                // the constraint has been given the values in driven
 };
 
 }  // namespace vt::physics_detail

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Transform.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/bullet/DynamicsWorld.h"
 #include "platform/physics/bullet/Filters.h"
@@ -113,8 +114,9 @@ public:
     std::vector<std::unique_ptr<BodyRec>> bodies;  // enable order
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<JointRec>> joints;
-    std::vector<BodyRec*> writeback;        // dynamic bodies, parents before children
-    std::vector<BodyRec*> kinematicBodies;  // in the world, enable order
+    std::vector<BodyRec*> writeback;             // dynamic bodies, parents before children
+    std::vector<BodyRec*> kinematicBodies;       // in the world, enable order
+    std::vector<const GameObject*> bodyObjects;  // objects of the bodies in the world, sorted
     bool topologyDirty = false;
     bool bodyListDirty = false;
 
@@ -153,6 +155,13 @@ private:
     void scanColliders();
     void scanCollider(ColliderRec& r);
     void teleportIfMoved(BodyRec& b);
+    bool underBody(const GameObject& o) const;
+    const Transform::ParentFrame& parentFrameOf(const Transform& tf);
+    struct ParentEntry {
+        const Transform* parent;
+        Transform::ParentFrame frame;
+    };
+    std::vector<ParentEntry> parentFrames_;  // the parents of this write-back's bodies
     void capturePreStep();
     void writebackPoses();
     void cleanPairs(btCollisionObject* o);
@@ -174,6 +183,13 @@ private:
     void buildJoint(JointRec& j);
     void dropConstraint(JointRec& j);
     void driveJoints(float dt);
+    // A joint's drive values of this step (33 for a configurable joint, 11 for a hinge).
+    struct DriveValues {
+        float v[40];
+        int n = 0;
+        void add(float x) { v[n++] = x; }
+    };
+    bool takeDrive(JointRec& j, const DriveValues& now);
     // Contacts (WorldContacts.cpp).
     void gatherAndDispatch();
     bool awakeManifolds(std::vector<const btPersistentManifold*>& out);

@@ -114,6 +114,7 @@ void WorldImpl::buildJoint(JointRec& j) {
     }
     j.own = own;
     j.connected = con;
+    j.applied = false;  // a new constraint has none of the drive values yet
     // Fewer iterations for joints that need less accuracy (a rider's limbs) cost less solving.
     const int layer = c.gameObject().layer();
     if (layer >= 0 && layer < 32 && jointIterations[static_cast<std::size_t>(layer)] > 0)
@@ -125,23 +126,25 @@ void WorldImpl::buildJoint(JointRec& j) {
 }
 
 void WorldImpl::driveJoints(float dt) {
-    std::vector<float> now;
+    DriveValues now;
     for (auto& jp : joints) {
         JointRec& j = *jp;
         if (!j.inWorld || !j.comp) continue;
-        now.clear();
+        now.n = 0;
         if (j.kind == JointKind::Hinge) {
             auto& c = static_cast<HingeJoint&>(*j.comp);
-            now = {float(c.useLimits),      c.limits.min,           c.limits.max,
-                   float(c.useMotor),       c.motor.targetVelocity, c.motor.force,
-                   float(c.motor.freeSpin), float(c.useSpring),     c.spring.spring,
-                   c.spring.damper,         c.spring.targetPosition};
+            for (float v : {float(c.useLimits), c.limits.min, c.limits.max, float(c.useMotor), c.motor.targetVelocity,
+                            c.motor.force, float(c.motor.freeSpin), float(c.useSpring), c.spring.spring,
+                            c.spring.damper, c.spring.targetPosition})
+                now.add(v);
             auto& h = static_cast<btHingeConstraint&>(*j.constraint);
             // Bullet measures the angle the other way round: ours is Bullet's negated.
-            if (c.useLimits)
-                h.setLimit(-c.limits.max * kDeg, -c.limits.min * kDeg);
-            else
-                h.setLimit(1, -1);
+            if (takeDrive(j, now)) {
+                if (c.useLimits)
+                    h.setLimit(-c.limits.max * kDeg, -c.limits.min * kDeg);
+                else
+                    h.setLimit(1, -1);
+            }
             bool motor = c.useMotor;
             float target = c.motor.targetVelocity * kDeg;
             if (motor && c.motor.freeSpin) {
@@ -160,18 +163,21 @@ void WorldImpl::driveJoints(float dt) {
         } else if (j.kind == JointKind::Configurable) {
             auto& c = static_cast<ConfigurableJoint&>(*j.comp);
             const Quat& q = c.targetRotation;
-            now = {c.targetPosition.x, c.targetPosition.y, c.targetPosition.z, q.x, q.y, q.z, q.w};
+            for (float v : {c.targetPosition.x, c.targetPosition.y, c.targetPosition.z, q.x, q.y, q.z, q.w}) now.add(v);
             for (ConfigurableJointMotion m :
                  {c.xMotion, c.yMotion, c.zMotion, c.angularXMotion, c.angularYMotion, c.angularZMotion})
-                now.push_back(float(static_cast<int>(m)));
+                now.add(float(static_cast<int>(m)));
             for (const JointDrive* d : {&c.xDrive, &c.yDrive, &c.zDrive, &c.angularXDrive, &c.angularYZDrive}) {
-                now.push_back(d->positionSpring);
-                now.push_back(d->positionDamper);
+                now.add(d->positionSpring);
+                now.add(d->positionDamper);
             }
             for (float v :
                  {c.lowLinearLimit.x, c.lowLinearLimit.y, c.lowLinearLimit.z, c.highLinearLimit.x, c.highLinearLimit.y,
                   c.highLinearLimit.z, c.lowAngularXLimit, c.highAngularXLimit, c.angularYLimit, c.angularZLimit})
-                now.push_back(v);
+                now.add(v);
+            // Limits, springs and targets are plain settings of the constraint: set again only
+            // when one changed (the conversion to Bullet's angles is a good part of a step's cost).
+            if (!takeDrive(j, now)) continue;
             auto& d = static_cast<btGeneric6DofSpring2Constraint&>(*j.constraint);
             const ConfigurableJointMotion motion[6] = {c.xMotion,        c.yMotion,        c.zMotion,
                                                        c.angularXMotion, c.angularYMotion, c.angularZMotion};
@@ -208,18 +214,26 @@ void WorldImpl::driveJoints(float dt) {
                 }
             }
         }
-        // A sleeping body wakes when its joint is driven differently (a motor switched on, a target
-        // moved); bodies that never sleep are left exactly as they are.
-        if (now != j.driven) {
-            if (!j.driven.empty())
-                for (BodyRec* b : {j.own, j.connected})
-                    if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) {
-                        b->rb->activate(true);
-                        world.noteWake(b->rb.get());
-                    }
-            j.driven = now;
-        }
     }
+}
+
+// True when the constraint must be given the drive values: they changed, or it is new. A sleeping
+// body wakes when its joint is driven differently (a motor switched on, a target moved); bodies
+// that never sleep are left exactly as they are.
+bool WorldImpl::takeDrive(JointRec& j, const DriveValues& now) {
+    const bool same = std::equal(now.v, now.v + now.n, j.driven.begin(), j.driven.end());
+    if (j.applied && same) return false;
+    if (!same) {
+        if (!j.driven.empty())
+            for (BodyRec* b : {j.own, j.connected})
+                if (b && b->rb && b->rb->getActivationState() != DISABLE_DEACTIVATION) {
+                    b->rb->activate(true);
+                    world.noteWake(b->rb.get());
+                }
+        j.driven.assign(now.v, now.v + now.n);
+    }
+    j.applied = true;
+    return true;
 }
 
 }  // namespace vt::physics_detail

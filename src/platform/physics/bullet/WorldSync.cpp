@@ -234,6 +234,7 @@ void WorldImpl::applyBodyFields(BodyRec& b, bool all) {
         rb.setCollisionFlags(c.isKinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
                                            : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         b.kinematic = c.isKinematic;
+        b.repose = b.kinematic;
         massChanged = true;
         if (!maySleep(b))
             rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -328,10 +329,11 @@ bool WorldImpl::maySleep(const BodyRec& b) const {
 void WorldImpl::teleportIfMoved(BodyRec& b) {
     Transform& tf = b.object->transform();
     bool moved = tf.poseVersion() != b.poseVersion;
-    // Kinematic bodies follow their transform every step: a parent moved by the simulation moves
-    // them without a version change.
-    if (!moved && !b.kinematic && !b.moveQueued && !b.rotateQueued) return;
+    // Kinematic bodies follow their transform: a parent moved by the simulation (a body's write-back
+    // sets no version) moves them without a version change. Game code moving any parent does.
+    if (!moved && !b.moveQueued && !b.rotateQueued && !b.repose && (!b.kinematic || !underBody(*b.object))) return;
     b.poseVersion = tf.poseVersion();
+    b.repose = false;
     btTransform pose = worldPose(tf);
     if (b.moveQueued) pose.setOrigin(toBt(b.movePos));
     if (b.rotateQueued) pose.setRotation(toBt(b.moveRot.normalized()));
@@ -360,6 +362,12 @@ void WorldImpl::teleportIfMoved(BodyRec& b) {
         if (t->co) t->co->setWorldTransform(frame * t->local);
 }
 
+bool WorldImpl::underBody(const GameObject& o) const {
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        if (std::binary_search(bodyObjects.begin(), bodyObjects.end(), &t->gameObject())) return true;
+    return false;
+}
+
 // Sleeping bodies keep what was captured when they fell asleep (nothing has moved them since).
 void WorldImpl::capturePreStep() {
     for (BodyRec* b : awakeBodies(false)) {
@@ -375,18 +383,36 @@ void WorldImpl::capturePreStep() {
     }
 }
 
+// The parent's frame of a body being written back, computed once a pass per parent: bodies are
+// written parents first (by depth), so a parent that is itself a body (or under one) is already
+// where this pass puts it when its first child asks.
+const Transform::ParentFrame& WorldImpl::parentFrameOf(const Transform& tf) {
+    // Only the last few parents are looked through (a level with many props under many parents
+    // must not cost a search of all of them per body); a parent met again is computed again.
+    const Transform* parent = tf.parent();
+    const std::size_t n = parentFrames_.size();
+    for (std::size_t i = n; i-- > 0 && i + 8 >= n;)
+        if (parentFrames_[i].parent == parent) return parentFrames_[i].frame;
+    parentFrames_.push_back({parent, tf.parentFrame()});
+    return parentFrames_.back().frame;
+}
+
 void WorldImpl::writebackPoses() {
-    auto writeDynamic = [](BodyRec& b) {
+    auto writeDynamic = [](BodyRec& b, const Transform::ParentFrame* parent) {
         const btTransform& frame = b.rb->getCenterOfMassTransform();
         btVector3 origin = frame.getOrigin() - frame.getBasis() * b.com;
         Transform& tf = b.object->transform();
-        tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
+        if (parent)
+            tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()), *parent);
+        else
+            tf.setWorldPoseFromPhysics(fromBt(origin), fromBt(frame.getRotation()));
         b.poseVersion = tf.poseVersion();
     };
     const std::vector<BodyRec*>& awake = awakeBodies(true);
+    parentFrames_.clear();
     for (BodyRec* b : awake) {
         if (!b->rb->isActive()) continue;
-        writeDynamic(*b);
+        writeDynamic(*b, &parentFrameOf(b->object->transform()));
         const btTransform& frame = b->rb->getCenterOfMassTransform();
         for (ColliderRec* t : b->triggers)
             if (t->co) t->co->setWorldTransform(frame * t->local);
@@ -409,7 +435,7 @@ void WorldImpl::writebackPoses() {
         const Transform& tf = b->object->transform();
         for (const Transform* m : moved)
             if (tf.isChildOf(*m)) {
-                writeDynamic(*b);
+                writeDynamic(*b, nullptr);
                 break;
             }
     }

@@ -122,6 +122,10 @@ void WorldImpl::refreshBodyLists() {
         if (b.inWorld && b.kinematic) kinematicBodies.push_back(&b);
     }
     writeback = dynamicBodies;
+    bodyObjects.clear();
+    for (auto& b : bodies)
+        if (b->inWorld && !b->dead && b->object) bodyObjects.push_back(b->object);
+    std::sort(bodyObjects.begin(), bodyObjects.end());
     std::stable_sort(writeback.begin(), writeback.end(), [](BodyRec* a, BodyRec* b) { return a->depth < b->depth; });
     for (std::size_t i = 0; i < writeback.size(); ++i) writeback[i]->writebackOrder = static_cast<int>(i);
     // Bodies asleep now are left out of the per-step passes from here on.
