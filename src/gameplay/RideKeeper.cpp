@@ -243,6 +243,44 @@ void RideKeeper::showResult() {
     t.color = color;
 }
 
+namespace {
+
+// The world poses of a frame's parts, each parent's worked out once: the parts share a few
+// parents, and Transform walks the whole chain for every call. The same operations in the same
+// order as Transform::position() and rotation(), so the poses are the same to the bit.
+class WorldPoses {
+public:
+    RidePose of(const vt::Transform& t) {
+        const vt::Transform* p = t.parent();
+        if (!p) return {t.localPosition(), t.localRotation()};
+        const Entry& e = entry(*p);
+        return {e.matrix.transformPoint(t.localPosition()), e.rotation * t.localRotation()};
+    }
+
+private:
+    struct Entry {
+        const vt::Transform* t;
+        vt::Mat4 matrix;    // localToWorld()
+        vt::Quat rotation;  // rotation()
+    };
+    const Entry& entry(const vt::Transform& t) {
+        for (const Entry& e : entries_)
+            if (e.t == &t) return e;
+        const vt::Mat4 local = vt::Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        Entry e{&t, local, t.localRotation()};
+        if (const vt::Transform* p = t.parent()) {
+            const Entry& up = entry(*p);
+            e.matrix = up.matrix * local;
+            e.rotation = up.rotation * t.localRotation();
+        }
+        entries_.push_back(e);
+        return entries_.back();
+    }
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
 void RideKeeper::recordFrame() {
     RideFrame f;
     f.dt = engine_.time().unscaledDeltaTime();
@@ -251,10 +289,10 @@ void RideKeeper::recordFrame() {
         for (vt::MeshRenderer* r : drawnParts()) recordedParts_.emplace_back(&r->gameObject());
     f.pose.reserve(recordedParts_.size());  // a ride keeps thousands of these: no spare capacity in each
     const RideFrame* last = ride_->frames.empty() ? nullptr : &ride_->frames.back();
+    WorldPoses world;
     for (std::size_t i = 0; i < recordedParts_.size(); ++i) {
         if (const vt::GameObject* o = recordedParts_[i].get()) {
-            const vt::Transform& t = o->transform();
-            f.pose.push_back({t.position(), t.rotation()});
+            f.pose.push_back(world.of(o->transform()));
         } else {
             // A part gone from the scene stays where it was last seen.
             f.pose.push_back(last && i < last->pose.size() ? last->pose[i] : RidePose{});

@@ -198,6 +198,33 @@ TEST(Ghost, FollowsTheBestRideAndNeverTouchesThePlayersRide) {
     fs::remove(stored);
 }
 
+// What the keeper records each frame is where the parts are drawn, to the bit: the ghost and the
+// rewind's trail are made of it.
+TEST(Ghost, TheRecordedPosesAreThePartsWorldPosesExactly) {
+    LevelScene s;
+    ASSERT_EQ(s.load({2, 1, 4}), "");
+    s.holdThrottle(true);
+    std::size_t recorded = 0;
+    for (int f = 0; f < 60 * 30; ++f) {
+        s.ctx.runFrames(1);
+        const auto& frames = keeper(s).recording().frames;
+        if (frames.size() == recorded) break;  // the finish: the recording ends there
+        recorded = frames.size();
+        const std::vector<RidePose> now = playerPose(s);
+        const std::vector<RidePose>& kept = frames.back().pose;
+        ASSERT_EQ(kept.size(), now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const RidePose &a = kept[i], &b = now[i];
+            ASSERT_TRUE(a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+                        a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+                        a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w)
+                << "frame " << f << ", part " << i;
+        }
+    }
+    EXPECT_GT(recorded, 120u) << "a ride of some seconds was compared";
+    EXPECT_TRUE(s.level().completed());
+}
+
 TEST(Ghost, ADamagedBestRideIsOneLogLineAndIsReplacedByTheNextFinish) {
     LevelScene s;
     std::string file = bestride::path(s.ctx.dataDir(), 2);
